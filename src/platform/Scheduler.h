@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+// One-shot deferred work on the main loop, and the clock. Tests inject a manual one.
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+
+    static Scheduler& shared();
+    static void setShared(Scheduler* scheduler);
+
+    // Runs `work` once after `delay`, unless `context` is destroyed first.
+    virtual void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) = 0;
+    virtual QDateTime now() const = 0;
+    // Monotonic milliseconds, for animation and fade timing.
+    virtual qint64 monotonicMs() const = 0;
+};
+
+class MainLoopScheduler final : public Scheduler {
+public:
+    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override;
+    QDateTime now() const override;
+    qint64 monotonicMs() const override;
+};

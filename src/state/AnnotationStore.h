@@ -1,0 +1,17 @@
+#pragma once
+
+#include "state/DrawingElement.h"
+
+#include <QList>
+
+#include <optional>
+
+// Where the drawing state's saves go and its loads come from; the annotation file is the real
+// one. The state checks the auto-save preference before calling either.
+class AnnotationStore {
+public:
+    virtual ~AnnotationStore() = default;
+    virtual void save(const QList<DrawingElement>& elements) = 0;
+    // The stored elements, or none when there is nothing that can be read.
+    virtual std::optional<QList<DrawingElement>> load() = 0;
+};

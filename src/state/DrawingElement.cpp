@@ -1,0 +1,107 @@
+#include "state/DrawingElement.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// User-perceived characters, as a reader would count them.
+qsizetype graphemeCount(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+} // namespace
+
+DrawingElement::DrawingElement() : d(new Shared) {}
+
+DrawingElement::DrawingElement(ElementFields fields) : d(new Shared)
+{
+    d->fields = std::move(fields);
+}
+
+QRectF DrawingElement::boundingBox() const
+{
+    const ElementFields& e = d->fields;
+    const auto& points = e.points;
+    if (points.isEmpty())
+        return {};
+    if (e.tool == DrawingTool::text && e.text.has_value()) {
+        const double f = std::max(e.thickness * 4.0, 14.0);
+        const double n = double(graphemeCount(*e.text));
+        return {points.first(), QSizeF(std::max(f * n * 0.58 + 12.0, 40.0), f * 1.5 + 6.0)};
+    }
+    double minX = points.first().x(), maxX = minX;
+    double minY = points.first().y(), maxY = minY;
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool DrawingElement::contains(QPointF p, double t) const
+{
+    const auto& points = d->fields.points;
+    switch (d->fields.tool) {
+    case DrawingTool::text:
+    case DrawingTool::rectangle:
+    case DrawingTool::ellipse:
+    case DrawingTool::triangle:
+    case DrawingTool::diamond: {
+        const QRectF box = boundingBox();
+        const double left = box.x() - t, top = box.y() - t;
+        const double right = left + box.width() + 2 * t, bottom = top + box.height() + 2 * t;
+        return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
+    }
+    case DrawingTool::pen:
+    case DrawingTool::highlighter:
+    case DrawingTool::eraser:
+    case DrawingTool::marker:
+    case DrawingTool::blurBrush:
+    case DrawingTool::laserPointer:
+    case DrawingTool::dotPen:
+    case DrawingTool::cutMove:
+    case DrawingTool::arrow:
+    case DrawingTool::line:
+    case DrawingTool::stamp:
+    case DrawingTool::magnifier:
+    case DrawingTool::spotlight:
+    case DrawingTool::select:
+    case DrawingTool::cursor:
+        break;
+    }
+    if (points.isEmpty())
+        return false;
+    if (points.size() == 1)
+        return distance(p, points.first()) < t;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF a = points.at(i - 1);
+        const QPointF d = points.at(i) - a;
+        const double len = QPointF::dotProduct(d, d);
+        QPointF c = a;
+        if (len > 0) {
+            double u = QPointF::dotProduct(p - a, d) / len;
+            u = std::clamp(u, 0.0, 1.0);
+            c = a + u * d;
+        }
+        if (distance(p, c) < t)
+            return true;
+    }
+    return false;
+}

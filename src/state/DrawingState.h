@@ -1,0 +1,166 @@
+#pragma once
+
+#include "state/AnnotationStore.h"
+#include "state/DrawingElement.h"
+#include "state/DrawingTool.h"
+#include "state/NotificationNames.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class Preferences;
+class Scheduler;
+
+// How `elements` changed, so a renderer can keep a cached layer of finished elements.
+enum class ElementsChange {
+    appended,       // finished elements were added at the end; everything before is unchanged
+    previewChanged, // only the live preview (the last element) changed
+    replaced,       // anything else: undo, erase, move, clear, load, laser removal
+};
+
+// Points of one element when a resize began.
+using ElementPointsSnapshot = QList<QPair<QUuid, QList<QPointF>>>;
+
+// The one observable model of the drawing, shared by every canvas, the toolbar and the shell.
+class DrawingState final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(DrawingTool selectedTool READ selectedTool NOTIFY selectedToolChanged)
+    Q_PROPERTY(QColor selectedColor READ selectedColor WRITE setSelectedColor NOTIFY selectedColorChanged)
+    Q_PROPERTY(double strokeThickness READ strokeThickness WRITE setStrokeThickness NOTIFY strokeThicknessChanged)
+    Q_PROPERTY(bool isFilled READ isFilled WRITE setIsFilled NOTIFY isFilledChanged)
+    Q_PROPERTY(bool isTextInputActive READ isTextInputActive WRITE setTextInputActive NOTIFY isTextInputActiveChanged)
+    Q_PROPERTY(bool whiteboardMode READ whiteboardMode WRITE setWhiteboardMode NOTIFY whiteboardModeChanged)
+
+public:
+    static constexpr int kUndoLimit = 50;
+    static constexpr int kLaserLifetimeMs = 3500;
+
+    // Reads Preferences::shared() and Scheduler::shared().
+    explicit DrawingState(QObject* parent = nullptr);
+    DrawingState(Preferences& preferences, Scheduler& scheduler, QObject* parent = nullptr);
+    ~DrawingState() override;
+
+    // Published fields.
+    DrawingTool selectedTool() const { return m_selectedTool; }
+    QColor selectedColor() const { return m_selectedColor; }
+    void setSelectedColor(const QColor& color);
+    double strokeThickness() const { return m_strokeThickness; }
+    void setStrokeThickness(double thickness);
+    bool isFilled() const { return m_isFilled; }
+    void setIsFilled(bool filled);
+    const QSet<QUuid>& selectedElementIDs() const { return m_selectedElementIDs; }
+    void setSelectedElementIDs(const QSet<QUuid>& ids);
+    std::optional<QRectF> selectionRubberBand() const { return m_selectionRubberBand; }
+    void setSelectionRubberBand(std::optional<QRectF> band);
+    bool isTextInputActive() const { return m_isTextInputActive; }
+    void setTextInputActive(bool active);
+    const QList<LiftedCover>& liftedCovers() const { return m_liftedCovers; }
+    bool whiteboardMode() const { return m_whiteboardMode; }
+    void setWhiteboardMode(bool on);
+    const QList<DrawingElement>& elements() const { return m_elements; }
+
+    // Plain state, read by views and tests.
+    const QList<QList<DrawingElement>>& undoStack() const { return m_undoStack; }
+    const QList<QList<DrawingElement>>& redoStack() const { return m_redoStack; }
+    const QList<QPointF>& currentStroke() const { return m_currentStroke; }
+    bool isDrawing() const { return m_isDrawing; }
+    std::optional<QUuid> tempElementID() const { return m_tempElementID; }
+
+    // Called before the change, so the shell can put back lifted regions first.
+    std::function<void()> onWillUndo;
+    std::function<void()> onWillRedo;
+    std::function<void()> onWillClearAll;
+
+    bool canUndo() const;
+    bool canRedo() const;
+    std::optional<QRectF> selectedBoundingBox() const;
+    bool selectedElementsAreAllText() const;
+
+    // Strokes.
+    void startDrawing(QPointF point);
+    void continueDrawing(QPointF point);
+    void finishStroke();
+    void addTextElement(QPointF topLeft, const QString& text);
+    void selectTool(DrawingTool tool);
+    void saveStateForUndo();
+
+    // Editing.
+    void beginEraseStroke();
+    void eraseAt(QPointF point);
+    void undo();
+    void redo();
+    void clearAll();
+    std::optional<DrawingElement> hitTest(QPointF point, double threshold) const;
+    void clearSelection();
+    void selectElements(QRectF rect);
+    // Alone: one snapshot and one save per call. Between begin and end of a move gesture:
+    // the gesture's one snapshot is pushed at its start and the file is saved once at its end.
+    void moveSelected(QPointF offset);
+    void beginMoveGesture();
+    void endMoveGesture();
+    bool isMoveGestureActive() const { return m_moveGestureActive; }
+    void resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRectF from, QRectF to);
+    void deleteSelected();
+    void deleteElements(QRectF rect);
+    QUuid addLiftedCover(QRectF rect, std::optional<QImage> image, const QColor& fillColor);
+    void removeLiftedCover(const QUuid& id);
+    void clearLiftedCovers();
+
+    // The annotation file; both do nothing while auto-save is off.
+    void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
+    void saveAnnotations();
+    void loadAnnotations();
+
+signals:
+    void selectedToolChanged(DrawingTool tool);
+    void selectedColorChanged(const QColor& color);
+    void strokeThicknessChanged(double thickness);
+    void isFilledChanged(bool filled);
+    void selectedElementIDsChanged();
+    void selectionRubberBandChanged();
+    void isTextInputActiveChanged(bool active);
+    void liftedCoversChanged();
+    void whiteboardModeChanged(bool on);
+    void elementsChanged(ElementsChange change);
+    // Undo or redo availability may have changed.
+    void historyChanged();
+
+private:
+    QPointF applyDrawingAssistance(QPointF point);
+    void updateCurrentElement(QPointF added);
+    void removeTempElement();
+    DrawingElement createDrawingElement() const;
+    void scheduleLaserPointerFade(const DrawingElement& element);
+    void setElements(QList<DrawingElement> elements, ElementsChange change);
+
+    Preferences& m_preferences;
+    Scheduler& m_scheduler;
+    AnnotationStore* m_annotationStore = nullptr;
+
+    DrawingTool m_selectedTool = DrawingTool::pen;
+    QColor m_selectedColor;
+    double m_strokeThickness = 3.0;
+    QHash<DrawingTool, double> m_toolThicknesses;
+    bool m_isFilled = false;
+    QSet<QUuid> m_selectedElementIDs;
+    std::optional<QRectF> m_selectionRubberBand;
+    bool m_isTextInputActive = false;
+    QList<LiftedCover> m_liftedCovers;
+    bool m_whiteboardMode = false;
+    QList<DrawingElement> m_elements;
+    QList<QList<DrawingElement>> m_undoStack;
+    QList<QList<DrawingElement>> m_redoStack;
+    QList<QPointF> m_currentStroke;
+    bool m_isDrawing = false;
+    std::optional<QUuid> m_tempElementID;
+    bool m_moveGestureActive = false;
+};
