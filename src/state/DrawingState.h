@@ -96,6 +96,8 @@ public:
     // Editing.
     void beginEraseStroke();
     void eraseAt(QPointF point);
+    // The end of an eraser drag: the one save of what the drag erased.
+    void endEraseStroke();
     void undo();
     void redo();
     void clearAll();
