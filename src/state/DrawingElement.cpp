@@ -92,13 +92,13 @@ bool DrawingElement::contains(QPointF p, double t) const
         return distance(p, points.first()) < t;
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF a = points.at(i - 1);
-        const QPointF d = points.at(i) - a;
-        const double len = QPointF::dotProduct(d, d);
+        const QPointF seg = points.at(i) - a;
+        const double len = QPointF::dotProduct(seg, seg);
         QPointF c = a;
         if (len > 0) {
-            double u = QPointF::dotProduct(p - a, d) / len;
+            double u = QPointF::dotProduct(p - a, seg) / len;
             u = std::clamp(u, 0.0, 1.0);
-            c = a + u * d;
+            c = a + u * seg;
         }
         if (distance(p, c) < t)
             return true;
