@@ -7,6 +7,9 @@ int main(int argc, char** argv)
     // Widget and painter tests need an application; offscreen unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Look tests leave their pictures in the build folder.
+    if (qEnvironmentVariableIsEmpty("MARKORA_BUILD_DIR"))
+        qputenv("MARKORA_BUILD_DIR", MARKORA_DEFAULT_BUILD_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
