@@ -1,0 +1,162 @@
+#include "platform/JsonFilePreferences.h"
+
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kFileName = QStringLiteral("preferences.json");
+const QString kDataKey = QStringLiteral("$data");
+const QString kDoubleKey = QStringLiteral("$double");
+
+// Doubles that a JSON number cannot carry back: NaN, the infinities, and negative zero (which
+// the reader would turn into the integer 0).
+struct SpecialDouble {
+    const char* text;
+    double value;
+};
+const SpecialDouble kSpecialDoubles[] = {
+    {"nan", std::numeric_limits<double>::quiet_NaN()},
+    {"inf", std::numeric_limits<double>::infinity()},
+    {"-inf", -std::numeric_limits<double>::infinity()},
+    {"-0", -0.0},
+};
+
+std::optional<QString> specialText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (value == 0.0 && std::signbit(value))
+        return QStringLiteral("-0");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString JsonFilePreferences::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Markora");
+}
+
+JsonFilePreferences::JsonFilePreferences()
+    : JsonFilePreferences(defaultFolder())
+{
+}
+
+JsonFilePreferences::JsonFilePreferences(const QString& folder)
+    : m_path(QDir(folder).filePath(kFileName))
+{
+    load();
+}
+
+void JsonFilePreferences::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    bool readable = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            m_values = document.object();
+            readable = true;
+        }
+    }
+    file.close();
+    if (readable)
+        return;
+    // Keep what the user had; if it cannot even be moved, never write over it.
+    m_writable = SafeFile::setAside(m_path).has_value();
+}
+
+QJsonValue JsonFilePreferences::encode(const PreferenceValue& value)
+{
+    if (const bool* b = std::get_if<bool>(&value))
+        return *b;
+    if (const double* d = std::get_if<double>(&value)) {
+        if (const auto special = specialText(*d))
+            return QJsonObject{{kDoubleKey, *special}};
+        return *d;
+    }
+    if (const QString* s = std::get_if<QString>(&value))
+        return *s;
+    const QByteArray& bytes = std::get<QByteArray>(value);
+    return QJsonObject{{kDataKey, QString::fromLatin1(bytes.toBase64())}};
+}
+
+std::optional<PreferenceValue> JsonFilePreferences::decode(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return PreferenceValue(value.toBool());
+    case QJsonValue::Double:
+        return PreferenceValue(value.toDouble());
+    case QJsonValue::String:
+        return PreferenceValue(value.toString());
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() != 1)
+            return std::nullopt;
+        if (const QJsonValue data = object.value(kDataKey); data.isString()) {
+            const auto decoded
+                = QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return std::nullopt;
+            return PreferenceValue(*decoded);
+        }
+        if (const QJsonValue number = object.value(kDoubleKey); number.isString()) {
+            for (const SpecialDouble& n : kSpecialDoubles)
+                if (number.toString() == QLatin1String(n.text))
+                    return PreferenceValue(n.value);
+        }
+        return std::nullopt;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Array:
+    case QJsonValue::Undefined:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<PreferenceValue> JsonFilePreferences::storedValue(const QString& key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return decode(*it);
+}
+
+void JsonFilePreferences::setValue(const QString& key, const PreferenceValue& value)
+{
+    m_values.insert(key, encode(value));
+    write();
+}
+
+void JsonFilePreferences::removeValue(const QString& key)
+{
+    if (!m_values.contains(key))
+        return;
+    m_values.remove(key);
+    write();
+}
+
+void JsonFilePreferences::write()
+{
+    // Failures of background persistence are not the user's to handle: the value stays in
+    // memory for this run and the file keeps its previous content.
+    m_lastWriteOk
+        = m_writable && SafeFile::writeAtomically(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+}
