@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-ManualScheduler::ManualScheduler(QDateTime start) : m_start(std::move(start)) {}
+ManualScheduler::ManualScheduler(QDateTime start)
+    : m_start(std::move(start))
+{
+}
 
 void ManualScheduler::after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)
 {

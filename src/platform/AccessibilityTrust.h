@@ -1,0 +1,14 @@
+#pragma once
+
+// Whether the desktop lets us watch keys sent to other programs. X11 always does; the
+// prompt exists for desktops that ask the user first.
+class AccessibilityTrust {
+public:
+    virtual ~AccessibilityTrust() = default;
+
+    static AccessibilityTrust& shared();
+    static void setShared(AccessibilityTrust* trust);
+
+    virtual bool isProcessTrusted() const { return true; }
+    virtual void requestTrustPrompt() { }
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/HotkeyGrabber.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+// The one process-wide table of system-wide hotkeys. Each combination is held at most once,
+// and a press is offered to the installed handlers, newest first, until one takes it.
+class HotkeyRegistry {
+public:
+    static constexpr int kNoError = 0;
+    // The combination is held already, by this process or by another program.
+    static constexpr int kHotKeyExistsError = -9878;
+    // The key cannot be produced on this keyboard.
+    static constexpr int kHotKeyInvalidError = -9879;
+
+    using HotkeyRef = quint64;
+    using HandlerRef = quint64;
+    // Answers true when it owns the identifier.
+    using Handler = std::function<bool(quint32 identifier)>;
+
+    static HotkeyRegistry& shared();
+
+    // Without a grabber every registration succeeds and nothing is ever pressed.
+    void setGrabber(HotkeyGrabber* grabber);
+    HotkeyGrabber* grabber() const { return m_grabber; }
+
+    // A status (kNoError on success) and, on success, the reference to unregister with.
+    int registerHotKey(const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref);
+    void unregisterHotKey(HotkeyRef ref);
+    bool isRegistered(const HotkeyCombination& combination) const;
+
+    HandlerRef installHandler(Handler handler);
+    void removeHandler(HandlerRef ref);
+    int handlerCount() const { return int(m_handlers.size()); }
+
+    // A press of a registered combination: true when some handler took it.
+    bool dispatch(const HotkeyCombination& combination);
+
+private:
+    struct Entry {
+        HotkeyRef ref;
+        HotkeyCombination combination;
+        quint32 identifier;
+    };
+    struct HandlerEntry {
+        HandlerRef ref;
+        Handler handler;
+    };
+    HotkeyGrabber* m_grabber = nullptr;
+    QList<Entry> m_entries;
+    QList<HandlerEntry> m_handlers;
+    quint64 m_nextRef = 1;
+};

@@ -1,0 +1,98 @@
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+
+namespace {
+WindowSystem* g_shared = nullptr;
+}
+
+WindowSystem& WindowSystem::shared()
+{
+    if (!g_shared) {
+        static WindowSystem plain;
+        g_shared = &plain;
+    }
+    return *g_shared;
+}
+
+void WindowSystem::setShared(WindowSystem* system)
+{
+    g_shared = system;
+}
+
+WindowSystem::Info& WindowSystem::info(QWindow* window)
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end()) {
+        it = m_windows.insert(window, Info{window, WindowRole::normal, 0});
+        QObject::connect(window, &QObject::destroyed, [this, window] { m_windows.remove(window); });
+    }
+    return *it;
+}
+
+void WindowSystem::prepare(QWindow* window, WindowRole role)
+{
+    if (!window)
+        return;
+    info(window).role = role;
+    if (role == WindowRole::panel)
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    applyRole(window, role);
+}
+
+void WindowSystem::setLevel(QWindow* window, int level)
+{
+    if (!window)
+        return;
+    Info& i = info(window);
+    const bool changed = i.level != level;
+    i.level = level;
+    if (changed && window->isVisible()) {
+        applyLevel(window, level);
+        restack();
+    }
+}
+
+int WindowSystem::level(const QWindow* window) const
+{
+    const auto it = m_windows.constFind(window);
+    return it == m_windows.constEnd() ? 0 : it->level;
+}
+
+void WindowSystem::setIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    // Changing the widget's flags would hide a shown window; the window handle's do not.
+    if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != ignores)
+        window->setFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+bool WindowSystem::ignoresMouseEvents(const QWindow* window) const
+{
+    return window && window->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void WindowSystem::willShow(QWindow* window)
+{
+    if (!window)
+        return;
+    const Info& i = info(window);
+    applyRole(window, i.role);
+    applyLevel(window, i.level);
+}
+
+void WindowSystem::didShow(QWindow* window)
+{
+    if (window)
+        restack();
+}
+
+void WindowSystem::restack()
+{
+    QList<Info> shown;
+    for (const Info& i : std::as_const(m_windows))
+        if (i.window && i.window->isVisible())
+            shown.append(i);
+    std::stable_sort(shown.begin(), shown.end(), [](const Info& a, const Info& b) { return a.level < b.level; });
+    for (const Info& i : shown)
+        i.window->raise();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
+
+// What a window of the overlay is, for the desktop's window manager.
+enum class WindowRole {
+    // Full-screen canvas: on every desktop, out of the task bar and pager, takes focus.
+    canvas,
+    // Toolbar and cut-and-move panels: like the canvas, but never takes keyboard focus.
+    panel,
+    // Settings and onboarding: ordinary windows.
+    normal,
+};
+
+// Levels, stacking and mouse pass-through of our windows. This base does everything that Qt
+// alone can do; the X11 form adds the window-manager hints.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    static WindowSystem& shared();
+    static void setShared(WindowSystem* system);
+
+    // Once, after the native window exists and before it is first shown.
+    void prepare(QWindow* window, WindowRole role);
+
+    void setLevel(QWindow* window, int level);
+    int level(const QWindow* window) const;
+
+    // Clicks pass through to whatever lies below; the window stays shown.
+    void setIgnoresMouseEvents(QWindow* window, bool ignores);
+    bool ignoresMouseEvents(const QWindow* window) const;
+
+    // Around every show of a prepared window (the window manager forgets hints on unmap).
+    void willShow(QWindow* window);
+    void didShow(QWindow* window);
+
+    // Raises our shown windows in level order, so equal hints still stack as the levels say.
+    void restack();
+
+    virtual void activateApplication() { }
+
+protected:
+    virtual void applyRole(QWindow*, WindowRole) { }
+    virtual void applyLevel(QWindow*, int) { }
+
+    struct Info {
+        QPointer<QWindow> window;
+        WindowRole role = WindowRole::normal;
+        int level = 0;
+    };
+    QHash<const QWindow*, Info> m_windows;
+
+private:
+    Info& info(QWindow* window);
+};

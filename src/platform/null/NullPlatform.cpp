@@ -1,0 +1,17 @@
+#include "platform/null/NullPlatform.h"
+
+#include "platform/null/NullHotkeyGrabber.h"
+
+#include "platform/AccessibilityTrust.h"
+#include "platform/HotkeyRegistry.h"
+#include "platform/KeyMonitor.h"
+#include "platform/WindowSystem.h"
+
+void NullPlatform::install()
+{
+    static NullHotkeyGrabber grabber;
+    WindowSystem::setShared(nullptr);
+    KeyMonitor::setShared(nullptr);
+    AccessibilityTrust::setShared(nullptr);
+    HotkeyRegistry::shared().setGrabber(&grabber);
+}

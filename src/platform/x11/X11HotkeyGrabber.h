@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/HotkeyGrabber.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+#include <QSet>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+class X11Keyboard;
+
+// System-wide hotkeys as passive key grabs on the root window.
+class X11HotkeyGrabber final : public HotkeyGrabber, public QAbstractNativeEventFilter {
+public:
+    X11HotkeyGrabber(xcb_connection_t* connection, std::uint32_t root, X11Keyboard& keyboard);
+
+    int grab(const HotkeyCombination& combination) override;
+    void ungrab(const HotkeyCombination& combination) override;
+
+    // A key that one of our grabs takes out of the key stream.
+    bool holds(std::uint8_t keycode, std::uint16_t state) const;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    struct Grab {
+        HotkeyCombination combination;
+        QList<std::uint8_t> keycodes;
+        std::uint16_t mask = 0;
+    };
+    int grabKeys(Grab& grab);
+    void ungrabKeys(const Grab& grab);
+    QList<std::uint16_t> lockVariants() const;
+    void keyboardMappingChanged();
+
+    xcb_connection_t* m_connection;
+    std::uint32_t m_root;
+    X11Keyboard& m_keyboard;
+    QList<Grab> m_grabs;
+    // Keys held down since their press: a further press without a release is auto-repeat.
+    QSet<std::uint8_t> m_down;
+    bool m_regrabPending = false;
+    std::uint8_t m_xkbFirstEvent = 0;
+};
