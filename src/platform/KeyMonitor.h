@@ -31,7 +31,7 @@ public:
 
     static KeyPress fromQtKey(int key, Qt::KeyboardModifiers modifiers);
 
-protected:
+    // Application-wide: sees each key press that one of our windows receives.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

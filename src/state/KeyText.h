@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFlags>
+#include "platform/KeyModifiers.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,14 +11,6 @@
 
 // Key combinations are exchanged as text: modifier symbols, then the key's character, no
 // separators ("⌘⇧P", "⌃1"). ⌃ control, ⌥ option, ⇧ shift, ⌘ command.
-enum class KeyModifier : unsigned {
-    control = 1U << 0,
-    option = 1U << 1,
-    shift = 1U << 2,
-    command = 1U << 3,
-};
-Q_DECLARE_FLAGS(KeyModifiers, KeyModifier)
-Q_DECLARE_OPERATORS_FOR_FLAGS(KeyModifiers)
 
 namespace KeyText {
 

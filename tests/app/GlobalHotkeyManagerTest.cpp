@@ -1,0 +1,144 @@
+#include "app/GlobalHotkeyManager.h"
+
+#include "platform/ManualScheduler.h"
+#include "platform/null/NullHotkeyGrabber.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const KeyModifiers kCommandShift = KeyModifier::command | KeyModifier::shift;
+const HotkeyCombination kSuperShiftP{NamedKey::none, U'p', kCommandShift};
+const HotkeyCombination kControl1{NamedKey::none, U'1', KeyModifier::control};
+
+struct CountingDelegate : QObject, GlobalHotkeyManagerDelegate {
+    int presses = 0;
+    void globalHotkeyPressed() override { ++presses; }
+};
+
+struct HotkeyFixture : ::testing::Test {
+    HotkeyRegistry registry;
+    NullHotkeyGrabber grabber;
+    ManualScheduler scheduler;
+    void SetUp() override { registry.setGrabber(&grabber); }
+    std::unique_ptr<GlobalHotkeyManager> make() { return std::make_unique<GlobalHotkeyManager>(registry, scheduler); }
+};
+
+TEST_F(HotkeyFixture, IdentifiersGrowAcrossInstancesAndSurviveUnregisterAll)
+{
+    auto main = make();
+    auto tools = make();
+    const auto a = main->registerHotkey(35, kCommandShift);
+    const auto b = tools->registerHotkey(18, KeyModifier::control, [] {});
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, 0u);
+    EXPECT_EQ(*b, *a + 1);
+    tools->unregisterAll();
+    const auto c = tools->registerHotkey(18, KeyModifier::control, [] {});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, *a + 2);
+}
+
+TEST_F(HotkeyFixture, EachPressRunsExactlyOneActionOnALaterTurn)
+{
+    CountingDelegate delegate;
+    auto main = make();
+    main->setDelegate(&delegate);
+    auto tools = make();
+    int toolPresses = 0;
+    main->registerHotkey(35, kCommandShift);
+    tools->registerHotkey(18, KeyModifier::control, [&] { ++toolPresses; });
+
+    grabber.press(kSuperShiftP);
+    grabber.press(kControl1);
+    grabber.press(kControl1);
+    // Nothing runs inside the handler.
+    EXPECT_EQ(delegate.presses, 0);
+    EXPECT_EQ(toolPresses, 0);
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(delegate.presses, 1);
+    EXPECT_EQ(toolPresses, 2);
+}
+
+TEST_F(HotkeyFixture, AReleasedDelegateIsNotCalled)
+{
+    auto delegate = std::make_unique<CountingDelegate>();
+    auto main = make();
+    main->setDelegate(delegate.get());
+    main->registerHotkey(35, kCommandShift);
+    delegate.reset();
+    grabber.press(kSuperShiftP);
+    scheduler.advance(milliseconds(0));
+    SUCCEED();
+}
+
+TEST_F(HotkeyFixture, AFailedRegistrationLeavesEarlierOnesWorking)
+{
+    grabber.takeByOtherProgram(kControl1);
+    auto tools = make();
+    int presses = 0;
+    ASSERT_TRUE(tools->registerHotkey(35, kCommandShift, [&] { ++presses; }));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tools->registerHotkey(18, KeyModifier::control, [&] { presses += 100; }));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "❌ Failed to register hotkey (keyCode: 18): -9878\n");
+    grabber.press(kSuperShiftP);
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(tools->registrationCount(), 1);
+}
+
+TEST_F(HotkeyFixture, AKeyCodeWithoutAKeyFailsWithTheInvalidStatus)
+{
+    auto tools = make();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tools->registerHotkey(36, KeyModifier::command));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "❌ Failed to register hotkey (keyCode: 36): -9879\n");
+    EXPECT_FALSE(tools->hasEventHandler());
+}
+
+TEST_F(HotkeyFixture, UnregisteringGivesTheKeysBackAndRemovesTheHandler)
+{
+    auto tools = make();
+    tools->unregisterAll(); // nothing registered: nothing to remove, no handler left
+    EXPECT_FALSE(tools->hasEventHandler());
+    EXPECT_EQ(registry.handlerCount(), 0);
+
+    const auto p = tools->registerHotkey(35, kCommandShift, [] {});
+    tools->registerHotkey(18, KeyModifier::control, [] {});
+    EXPECT_EQ(registry.handlerCount(), 1);
+    tools->unregisterHotkey(*p);
+    EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{kControl1});
+    tools.reset(); // releasing runs unregisterAll
+    EXPECT_TRUE(grabber.held().isEmpty());
+    EXPECT_EQ(registry.handlerCount(), 0);
+}
+
+TEST_F(HotkeyFixture, EditingKeysGrabTheirNamedKeys)
+{
+    auto tools = make();
+    tools->registerHotkey(51, KeyModifier::command, [] {});
+    tools->registerHotkey(53, KeyModifier::command, [] {});
+    EXPECT_EQ(grabber.held(),
+        (QList<HotkeyCombination>{
+            {NamedKey::deleteBackward, 0, KeyModifier::command}, {NamedKey::escape, 0, KeyModifier::command}}));
+}
+
+TEST(GlobalHotkeyKeyCodeTest, KeyTextsToCodes)
+{
+    struct Case {
+        QString key;
+        std::optional<quint32> code;
+    };
+    const Case cases[] = {{"P", 35}, {"p", 35}, {" ", 49}, {"1", 18}, {"`", 50}, {"!", std::nullopt},
+        {"F1", std::nullopt}, {"", std::nullopt}, {"⌘", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GlobalHotkeyManager::keyCode(c.key), c.code) << c.key.toStdString();
+}
+
+} // namespace
