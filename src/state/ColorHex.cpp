@@ -1,5 +1,7 @@
 #include "state/ColorHex.h"
 
+#include "state/TextMetrics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,7 +64,7 @@ std::optional<QColor> colorFromHex(const QString& text)
     const std::uint64_t v = scanHex(trimmed);
 
     std::uint64_t a = 255, r = 0, g = 0, b = 0;
-    switch (trimmed.size()) {
+    switch (graphemeCount(trimmed)) {
     case 8:
         a = (v >> 24) & 0xFF;
         r = (v >> 16) & 0xFF;

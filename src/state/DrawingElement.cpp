@@ -1,23 +1,11 @@
 #include "state/DrawingElement.h"
 
-#include <QTextBoundaryFinder>
+#include "state/TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// User-perceived characters, as a reader would count them.
-qsizetype graphemeCount(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 double distance(QPointF a, QPointF b)
 {

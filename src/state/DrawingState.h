@@ -6,6 +6,7 @@
 #include "state/NotificationNames.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -22,9 +23,9 @@ class Scheduler;
 
 // How `elements` changed, so a renderer can keep a cached layer of finished elements.
 enum class ElementsChange {
-    appended,       // finished elements were added at the end; everything before is unchanged
+    appended, // finished elements were added at the end; everything before is unchanged
     previewChanged, // only the live preview (the last element) changed
-    replaced,       // anything else: undo, erase, move, clear, load, laser removal
+    replaced, // anything else: undo, erase, move, clear, load, laser removal
 };
 
 // Points of one element when a resize began.
@@ -39,6 +40,8 @@ class DrawingState final : public QObject {
     Q_PROPERTY(bool isFilled READ isFilled WRITE setIsFilled NOTIFY isFilledChanged)
     Q_PROPERTY(bool isTextInputActive READ isTextInputActive WRITE setTextInputActive NOTIFY isTextInputActiveChanged)
     Q_PROPERTY(bool whiteboardMode READ whiteboardMode WRITE setWhiteboardMode NOTIFY whiteboardModeChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
 
 public:
     static constexpr int kUndoLimit = 50;
@@ -75,7 +78,8 @@ public:
     bool isDrawing() const { return m_isDrawing; }
     std::optional<QUuid> tempElementID() const { return m_tempElementID; }
 
-    // Called before the change, so the shell can put back lifted regions first.
+    // Called before the change, so the shell can put back lifted regions first. Undo and redo
+    // never bring back a laser stroke: it lives only until its scheduled removal.
     std::function<void()> onWillUndo;
     std::function<void()> onWillRedo;
     std::function<void()> onWillClearAll;
@@ -139,10 +143,19 @@ signals:
 private:
     QPointF applyDrawingAssistance(QPointF point);
     void updateCurrentElement(QPointF added);
-    void removeTempElement();
+    // True when the preview was the last element (or there was none), so only the end changed.
+    bool removeTempElement();
+    // Every field of a new element from the current state except its points.
+    ElementFields newElementFields() const;
     DrawingElement createDrawingElement() const;
     void scheduleLaserPointerFade(const DrawingElement& element);
     void setElements(QList<DrawingElement> elements, ElementsChange change);
+    void restoreSnapshot(QList<DrawingElement> snapshot);
+    void clearRedoStack();
+    // Removes the matching elements in one pass, keeping the order; false when none matched.
+    bool removeElementsIf(const std::function<bool(const DrawingElement&)>& matches);
+    // Emits historyChanged when canUndo or canRedo differ from what was last announced.
+    void announceHistory();
 
     Preferences& m_preferences;
     Scheduler& m_scheduler;
@@ -164,5 +177,10 @@ private:
     QList<QPointF> m_currentStroke;
     bool m_isDrawing = false;
     std::optional<QUuid> m_tempElementID;
+    // Set by the straight-line assist when it cut the stroke back to its first point.
+    bool m_strokeCutBack = false;
     bool m_moveGestureActive = false;
+    bool m_moveGestureHasSnapshot = false;
+    bool m_announcedCanUndo = false;
+    bool m_announcedCanRedo = false;
 };

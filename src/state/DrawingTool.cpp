@@ -9,10 +9,22 @@ QString fromView(std::string_view text)
 }
 } // namespace
 
-QString rawValue(DrawingTool tool) { return fromView(toolInfo(tool).rawValue); }
-QString displayName(DrawingTool tool) { return fromView(toolInfo(tool).displayName); }
-QString systemImage(DrawingTool tool) { return fromView(toolInfo(tool).systemImage); }
-QString description(DrawingTool tool) { return fromView(toolInfo(tool).description); }
+QString rawValue(DrawingTool tool)
+{
+    return fromView(toolInfo(tool).rawValue);
+}
+QString displayName(DrawingTool tool)
+{
+    return fromView(toolInfo(tool).displayName);
+}
+QString systemImage(DrawingTool tool)
+{
+    return fromView(toolInfo(tool).systemImage);
+}
+QString description(DrawingTool tool)
+{
+    return fromView(toolInfo(tool).description);
+}
 
 std::optional<DrawingTool> drawingToolFromRawValue(const QString& text)
 {

@@ -94,10 +94,22 @@ QString description(DrawingTool tool);
 std::optional<DrawingTool> drawingToolFromRawValue(const QString& text);
 const QList<DrawingTool>& allDrawingTools();
 
-constexpr double defaultOpacity(DrawingTool tool) { return toolInfo(tool).opacity; }
-constexpr bool usesStraightLineAssist(DrawingTool tool) { return toolInfo(tool).straightLineAssist; }
-constexpr bool isFillable(DrawingTool tool) { return toolInfo(tool).fillable; }
-constexpr bool isSavedTool(DrawingTool tool) { return toolInfo(tool).saved; }
+constexpr double defaultOpacity(DrawingTool tool)
+{
+    return toolInfo(tool).opacity;
+}
+constexpr bool usesStraightLineAssist(DrawingTool tool)
+{
+    return toolInfo(tool).straightLineAssist;
+}
+constexpr bool isFillable(DrawingTool tool)
+{
+    return toolInfo(tool).fillable;
+}
+constexpr bool isSavedTool(DrawingTool tool)
+{
+    return toolInfo(tool).saved;
+}
 
 // Hash of the raw value text, so tools can key QHash and QSet.
 size_t qHash(DrawingTool tool, size_t seed = 0) noexcept;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 struct HexCase {
@@ -9,7 +12,7 @@ struct HexCase {
     int red, green, blue, alpha;
 };
 
-class ColorFromHex : public ::testing::TestWithParam<HexCase> {};
+class ColorFromHex : public ::testing::TestWithParam<HexCase> { };
 
 TEST_P(ColorFromHex, ParsesComponents)
 {
@@ -26,9 +29,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, ColorFromHex,
     ::testing::Values(HexCase{"#F4644D", 244, 100, 77, 255}, HexCase{"F4644D", 244, 100, 77, 255},
         HexCase{"  #F4644D  ", 244, 100, 77, 255}, HexCase{"##F4644D!", 244, 100, 77, 255},
         HexCase{"#abc", 0xAA, 0xBB, 0xCC, 255}, HexCase{"80FF0000", 255, 0, 0, 128},
-        HexCase{"#FF000080", 0, 0, 128, 255}, HexCase{"GGGGGG", 0, 0, 0, 255},
-        HexCase{"ABCDEZ", 10, 188, 222, 255}, HexCase{"0xabcd", 0, 171, 205, 255},
-        HexCase{"red", 0, 0, 0, 255}));
+        HexCase{"#FF000080", 0, 0, 128, 255}, HexCase{"GGGGGG", 0, 0, 0, 255}, HexCase{"ABCDEZ", 10, 188, 222, 255},
+        HexCase{"0xabcd", 0, 171, 205, 255}, HexCase{"red", 0, 0, 0, 255}, HexCase{"A\u0301BCDEF", 0, 0, 10, 255}),
+    [](const auto& tpi) {
+        // Test names allow letters, digits and underscores only.
+        std::string name = "n" + std::to_string(tpi.index) + "_";
+        for (const char c : std::string(tpi.param.text))
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        return name;
+    });
 
 TEST(ColorFromHexLength, WrongLengthsGiveNoColour)
 {

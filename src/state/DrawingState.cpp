@@ -1,0 +1,653 @@
+#include "state/DrawingState.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "state/ColorHex.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kDefaultPenColorKey = QStringLiteral("defaultPenColor");
+const QString kDefaultThicknessKey = QStringLiteral("defaultThickness");
+const QString kSnapToGridKey = QStringLiteral("snapToGrid");
+const QString kGridSizeKey = QStringLiteral("gridSize");
+const QString kStraightLineAssistKey = QStringLiteral("straightLineAssist");
+const QString kAutoSaveAnnotationsKey = QStringLiteral("autoSaveAnnotations");
+
+constexpr const char* kFallbackPenColor = "#F4644D";
+constexpr double kFallbackThickness = 3.0;
+constexpr double kFallbackGridSize = 20.0;
+constexpr double kMinimumEraserRadius = 24.0;
+
+// A stored size that is not a positive finite number falls back to the standard one.
+double positiveOr(double value, double fallback)
+{
+    return value > 0 && std::isfinite(value) ? value : fallback;
+}
+
+double snap(double value, double grid)
+{
+    return grid * std::round(value / grid); // std::round takes halves away from zero
+}
+
+// Closed intervals, so a box of zero width or height (a point, a level line) still meets a band.
+bool boxesMeet(const QRectF& box, const QRectF& band)
+{
+    const QRectF a = box.normalized();
+    const QRectF b = band.normalized();
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+bool isLaser(const DrawingElement& element)
+{
+    return element->tool == DrawingTool::laserPointer;
+}
+
+} // namespace
+
+DrawingState::DrawingState(QObject* parent)
+    : DrawingState(Preferences::shared(), Scheduler::shared(), parent)
+{
+}
+
+DrawingState::DrawingState(Preferences& preferences, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_scheduler(scheduler)
+{
+    const auto storedColor = m_preferences.stringValue(kDefaultPenColorKey);
+    const auto parsed = storedColor ? colorFromHex(*storedColor) : std::nullopt;
+    m_selectedColor = parsed ? *parsed : *colorFromHex(QString::fromLatin1(kFallbackPenColor));
+    m_strokeThickness = positiveOr(m_preferences.doubleValue(kDefaultThicknessKey), kFallbackThickness);
+    saveStateForUndo();
+    m_announcedCanUndo = canUndo();
+    m_announcedCanRedo = canRedo();
+}
+
+DrawingState::~DrawingState() = default;
+
+void DrawingState::setSelectedColor(const QColor& color)
+{
+    if (color == m_selectedColor)
+        return;
+    m_selectedColor = color;
+    emit selectedColorChanged(m_selectedColor);
+}
+
+void DrawingState::setStrokeThickness(double thickness)
+{
+    if (thickness == m_strokeThickness)
+        return;
+    m_strokeThickness = thickness;
+    emit strokeThicknessChanged(m_strokeThickness);
+}
+
+void DrawingState::setIsFilled(bool filled)
+{
+    if (filled == m_isFilled)
+        return;
+    m_isFilled = filled;
+    emit isFilledChanged(m_isFilled);
+}
+
+void DrawingState::setSelectedElementIDs(const QSet<QUuid>& ids)
+{
+    if (ids == m_selectedElementIDs)
+        return;
+    m_selectedElementIDs = ids;
+    emit selectedElementIDsChanged();
+}
+
+void DrawingState::setSelectionRubberBand(std::optional<QRectF> band)
+{
+    if (band == m_selectionRubberBand)
+        return;
+    m_selectionRubberBand = band;
+    emit selectionRubberBandChanged();
+}
+
+void DrawingState::setTextInputActive(bool active)
+{
+    if (active == m_isTextInputActive)
+        return;
+    m_isTextInputActive = active;
+    emit isTextInputActiveChanged(m_isTextInputActive);
+}
+
+void DrawingState::setWhiteboardMode(bool on)
+{
+    if (on == m_whiteboardMode)
+        return;
+    m_whiteboardMode = on;
+    emit whiteboardModeChanged(m_whiteboardMode);
+}
+
+bool DrawingState::canUndo() const
+{
+    return !m_undoStack.isEmpty();
+}
+
+bool DrawingState::canRedo() const
+{
+    return !m_redoStack.isEmpty() || !m_liftedCovers.isEmpty();
+}
+
+std::optional<QRectF> DrawingState::selectedBoundingBox() const
+{
+    if (m_selectedElementIDs.isEmpty())
+        return std::nullopt;
+    std::optional<QRectF> result;
+    for (const DrawingElement& element : m_elements) {
+        if (!m_selectedElementIDs.contains(element->id))
+            continue;
+        const QRectF box = element.boundingBox();
+        if (!result) {
+            result = box;
+            continue;
+        }
+        // QRectF::united skips empty rectangles; a zero-size box must count as its point.
+        const double left = std::min(result->left(), box.left());
+        const double top = std::min(result->top(), box.top());
+        const double right = std::max(result->right(), box.right());
+        const double bottom = std::max(result->bottom(), box.bottom());
+        result = QRectF(left, top, right - left, bottom - top);
+    }
+    return result;
+}
+
+bool DrawingState::selectedElementsAreAllText() const
+{
+    if (m_selectedElementIDs.isEmpty())
+        return false;
+    bool any = false;
+    for (const DrawingElement& element : m_elements) {
+        if (!m_selectedElementIDs.contains(element->id))
+            continue;
+        if (element->tool != DrawingTool::text)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// ---- Strokes
+
+void DrawingState::startDrawing(QPointF point)
+{
+    if (m_isDrawing)
+        return;
+    saveStateForUndo();
+    m_currentStroke = {point};
+    m_isDrawing = true;
+    announceHistory();
+}
+
+void DrawingState::continueDrawing(QPointF point)
+{
+    if (!m_isDrawing)
+        return;
+    const QPointF assisted = applyDrawingAssistance(point);
+    m_currentStroke.append(assisted);
+    updateCurrentElement(assisted);
+}
+
+QPointF DrawingState::applyDrawingAssistance(QPointF point)
+{
+    QPointF result = point;
+    if (m_preferences.boolValue(kSnapToGridKey)) {
+        const double grid = positiveOr(m_preferences.doubleValue(kGridSizeKey), kFallbackGridSize);
+        result = QPointF(snap(result.x(), grid), snap(result.y(), grid));
+    }
+    m_strokeCutBack = false;
+    if (m_preferences.boolValue(kStraightLineAssistKey) && usesStraightLineAssist(m_selectedTool)
+        && !m_currentStroke.isEmpty()) {
+        m_currentStroke = {m_currentStroke.first()};
+        m_strokeCutBack = true;
+    }
+    return result;
+}
+
+void DrawingState::finishStroke()
+{
+    if (!m_isDrawing || m_currentStroke.isEmpty())
+        return;
+    const bool onlyTheEndChanged = removeTempElement();
+    const DrawingElement element = createDrawingElement();
+    m_elements.append(element);
+    m_currentStroke = {}; // clear() would keep a buffer of the stroke's size
+    m_isDrawing = false;
+    clearRedoStack();
+    emit elementsChanged(onlyTheEndChanged ? ElementsChange::appended : ElementsChange::replaced);
+    announceHistory();
+    if (element->tool == DrawingTool::blurBrush)
+        NotificationCenter::defaultCenter().post(Notifications::applyBlurEffect, QVariant::fromValue(element));
+    else if (element->tool == DrawingTool::laserPointer)
+        scheduleLaserPointerFade(element);
+    saveAnnotations();
+}
+
+void DrawingState::addTextElement(QPointF topLeft, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    saveStateForUndo();
+    ElementFields fields;
+    fields.id = QUuid::createUuid();
+    fields.tool = DrawingTool::text;
+    fields.points = {topLeft};
+    fields.color = m_selectedColor;
+    fields.thickness = m_strokeThickness;
+    fields.opacity = 1.0;
+    fields.timestamp = m_scheduler.now();
+    fields.text = text;
+    m_elements.append(DrawingElement(std::move(fields)));
+    clearRedoStack();
+    emit elementsChanged(ElementsChange::appended);
+    announceHistory();
+    saveAnnotations();
+}
+
+bool DrawingState::removeTempElement()
+{
+    if (!m_tempElementID)
+        return true;
+    const QUuid id = *m_tempElementID;
+    m_tempElementID.reset();
+    if (!m_elements.isEmpty() && m_elements.constLast()->id == id) {
+        m_elements.removeLast();
+        return true;
+    }
+    // Something replaced the list under the stroke; the preview may sit anywhere or be gone.
+    const bool removed = removeElementsIf([&id](const DrawingElement& e) { return e->id == id; });
+    return !removed;
+}
+
+ElementFields DrawingState::newElementFields() const
+{
+    ElementFields fields;
+    fields.id = QUuid::createUuid();
+    fields.tool = m_selectedTool;
+    fields.color = m_selectedColor;
+    fields.thickness = m_strokeThickness;
+    fields.opacity = defaultOpacity(m_selectedTool);
+    fields.timestamp = m_scheduler.now();
+    switch (m_selectedTool) {
+    case DrawingTool::marker:
+        fields.textureType = TextureType::marker;
+        break;
+    case DrawingTool::blurBrush:
+        fields.blurRadius = 2.0 * m_strokeThickness;
+        break;
+    case DrawingTool::laserPointer:
+        fields.glowIntensity = 1.5 * m_strokeThickness;
+        fields.animationSpeed = 1.0;
+        break;
+    case DrawingTool::rectangle:
+    case DrawingTool::ellipse:
+    case DrawingTool::triangle:
+    case DrawingTool::diamond:
+        fields.isFilled = m_isFilled;
+        break;
+    case DrawingTool::pen:
+    case DrawingTool::highlighter:
+    case DrawingTool::eraser:
+    case DrawingTool::dotPen:
+    case DrawingTool::cutMove:
+    case DrawingTool::arrow:
+    case DrawingTool::line:
+    case DrawingTool::text:
+    case DrawingTool::stamp:
+    case DrawingTool::magnifier:
+    case DrawingTool::spotlight:
+    case DrawingTool::select:
+    case DrawingTool::cursor:
+        break;
+    }
+    return fields;
+}
+
+DrawingElement DrawingState::createDrawingElement() const
+{
+    ElementFields fields = newElementFields();
+    fields.points = m_currentStroke;
+    return DrawingElement(std::move(fields));
+}
+
+// The preview is rebuilt with a fresh id on every point, but its point list is kept and
+// appended in place: copying the stroke per point would make long strokes quadratic.
+void DrawingState::updateCurrentElement(QPointF added)
+{
+    const bool previewOnTop
+        = m_tempElementID && !m_elements.isEmpty() && m_elements.constLast()->id == *m_tempElementID;
+    if (!previewOnTop) {
+        const bool onlyTheEndChanged = removeTempElement();
+        ElementFields fields = newElementFields();
+        // A copy of its own, so the stroke and the preview each grow without detaching.
+        fields.points = QList<QPointF>(m_currentStroke.cbegin(), m_currentStroke.cend());
+        m_tempElementID = fields.id;
+        m_elements.append(DrawingElement(std::move(fields)));
+        emit elementsChanged(onlyTheEndChanged ? ElementsChange::previewChanged : ElementsChange::replaced);
+        return;
+    }
+    ElementFields& fields = m_elements.last().edit();
+    QList<QPointF> points = std::move(fields.points);
+    fields = newElementFields();
+    if (m_strokeCutBack || points.size() + 1 != m_currentStroke.size())
+        points = QList<QPointF>(m_currentStroke.cbegin(), m_currentStroke.cend());
+    else
+        points.append(added);
+    fields.points = std::move(points);
+    m_tempElementID = fields.id;
+    emit elementsChanged(ElementsChange::previewChanged);
+}
+
+void DrawingState::scheduleLaserPointerFade(const DrawingElement& element)
+{
+    const QUuid id = element->id;
+    m_scheduler.after(std::chrono::milliseconds(kLaserLifetimeMs), this, [this, id] {
+        if (removeElementsIf([&id](const DrawingElement& e) { return e->id == id; }))
+            emit elementsChanged(ElementsChange::replaced);
+    });
+}
+
+void DrawingState::selectTool(DrawingTool tool)
+{
+    m_toolThicknesses.insert(m_selectedTool, m_strokeThickness);
+    const bool changed = tool != m_selectedTool;
+    m_selectedTool = tool;
+    const auto remembered = m_toolThicknesses.constFind(tool);
+    const double thickness = remembered != m_toolThicknesses.constEnd()
+        ? *remembered
+        : positiveOr(m_preferences.doubleValue(kDefaultThicknessKey), kFallbackThickness);
+    if (changed)
+        emit selectedToolChanged(m_selectedTool);
+    setStrokeThickness(thickness);
+    NotificationCenter::defaultCenter().post(Notifications::toolChanged, QVariant::fromValue(tool));
+}
+
+void DrawingState::saveStateForUndo()
+{
+    const bool full = m_undoStack.size() >= kUndoLimit;
+    m_undoStack.append(m_elements);
+    if (full)
+        m_undoStack.removeFirst();
+}
+
+// ---- Editing
+
+void DrawingState::beginEraseStroke()
+{
+    saveStateForUndo();
+    clearRedoStack();
+    announceHistory();
+}
+
+void DrawingState::eraseAt(QPointF point)
+{
+    const double radius = std::max(kMinimumEraserRadius, 3.0 * m_strokeThickness);
+    if (removeElementsIf([&](const DrawingElement& e) { return e.contains(point, radius); }))
+        emit elementsChanged(ElementsChange::replaced);
+}
+
+void DrawingState::endEraseStroke()
+{
+    saveAnnotations();
+}
+
+void DrawingState::undo()
+{
+    if (m_undoStack.isEmpty())
+        return;
+    if (onWillUndo)
+        onWillUndo();
+    if (m_undoStack.isEmpty()) // the hook may have changed the history
+        return;
+    m_redoStack.append(m_elements);
+    restoreSnapshot(m_undoStack.takeLast());
+}
+
+void DrawingState::redo()
+{
+    if (onWillRedo)
+        onWillRedo();
+    if (m_redoStack.isEmpty()) {
+        announceHistory(); // the hook may have put the lifted covers away
+        return;
+    }
+    m_undoStack.append(m_elements); // no limit here, so the stack can reach one above it
+    restoreSnapshot(m_redoStack.takeLast());
+}
+
+// Laser strokes are left out: a snapshot taken during a laser's short life would otherwise bring
+// it back with no removal scheduled.
+void DrawingState::restoreSnapshot(QList<DrawingElement> snapshot)
+{
+    if (std::any_of(snapshot.cbegin(), snapshot.cend(), isLaser))
+        snapshot.removeIf(isLaser);
+    setElements(std::move(snapshot), ElementsChange::replaced);
+    announceHistory();
+    saveAnnotations();
+}
+
+void DrawingState::clearAll()
+{
+    if (onWillClearAll)
+        onWillClearAll();
+    saveStateForUndo();
+    clearRedoStack();
+    setElements({}, ElementsChange::replaced);
+    announceHistory();
+    saveAnnotations();
+}
+
+std::optional<DrawingElement> DrawingState::hitTest(QPointF point, double threshold) const
+{
+    for (auto it = m_elements.crbegin(); it != m_elements.crend(); ++it)
+        if (it->contains(point, threshold))
+            return *it;
+    return std::nullopt;
+}
+
+void DrawingState::clearSelection()
+{
+    setSelectedElementIDs({});
+}
+
+void DrawingState::selectElements(QRectF rect)
+{
+    QSet<QUuid> ids;
+    for (const DrawingElement& element : m_elements)
+        if (boxesMeet(element.boundingBox(), rect))
+            ids.insert(element->id);
+    setSelectedElementIDs(ids);
+}
+
+void DrawingState::moveSelected(QPointF offset)
+{
+    if (m_selectedElementIDs.isEmpty())
+        return;
+    if (!m_moveGestureActive || !m_moveGestureHasSnapshot) {
+        saveStateForUndo();
+        m_moveGestureHasSnapshot = m_moveGestureActive;
+        announceHistory();
+    }
+    bool moved = false;
+    for (qsizetype i = 0; i < m_elements.size(); ++i) {
+        if (!m_selectedElementIDs.contains(m_elements.at(i)->id))
+            continue;
+        for (QPointF& p : m_elements[i].edit().points)
+            p += offset;
+        moved = true;
+    }
+    if (moved)
+        emit elementsChanged(ElementsChange::replaced);
+    if (!m_moveGestureActive)
+        saveAnnotations();
+}
+
+void DrawingState::beginMoveGesture()
+{
+    if (m_moveGestureActive)
+        endMoveGesture(); // a gesture that was never ended still gets its save
+    m_moveGestureActive = true;
+    m_moveGestureHasSnapshot = !m_selectedElementIDs.isEmpty();
+    if (m_moveGestureHasSnapshot) {
+        saveStateForUndo();
+        announceHistory();
+    }
+}
+
+void DrawingState::endMoveGesture()
+{
+    if (!m_moveGestureActive)
+        return;
+    m_moveGestureActive = false;
+    if (m_moveGestureHasSnapshot)
+        saveAnnotations();
+    m_moveGestureHasSnapshot = false;
+}
+
+void DrawingState::resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRectF from, QRectF to)
+{
+    const QRectF a = from.normalized();
+    const QRectF b = to.normalized();
+    if (!(a.width() > 1) || !(a.height() > 1))
+        return;
+    QHash<QUuid, qsizetype> indexOf;
+    indexOf.reserve(m_elements.size());
+    for (qsizetype i = m_elements.size() - 1; i >= 0; --i)
+        indexOf.insert(m_elements.at(i)->id, i); // the first element wins for a repeated id
+    bool changed = false;
+    for (const auto& [id, points] : snapshot) {
+        const auto found = indexOf.constFind(id);
+        if (found == indexOf.constEnd())
+            continue;
+        QList<QPointF> mapped;
+        mapped.reserve(points.size());
+        for (const QPointF& p : points)
+            mapped.append({b.left() + (p.x() - a.left()) / a.width() * b.width(),
+                b.top() + (p.y() - a.top()) / a.height() * b.height()});
+        m_elements[*found].edit().points = std::move(mapped);
+        changed = true;
+    }
+    if (changed)
+        emit elementsChanged(ElementsChange::replaced);
+    saveAnnotations();
+}
+
+void DrawingState::deleteSelected()
+{
+    if (m_selectedElementIDs.isEmpty())
+        return;
+    saveStateForUndo();
+    const QSet<QUuid> selected = m_selectedElementIDs;
+    if (removeElementsIf([&selected](const DrawingElement& e) { return selected.contains(e->id); }))
+        emit elementsChanged(ElementsChange::replaced);
+    setSelectedElementIDs({});
+    clearRedoStack();
+    announceHistory();
+    saveAnnotations();
+}
+
+void DrawingState::deleteElements(QRectF rect)
+{
+    saveStateForUndo();
+    if (removeElementsIf([&rect](const DrawingElement& e) { return boxesMeet(e.boundingBox(), rect); }))
+        emit elementsChanged(ElementsChange::replaced);
+    setSelectedElementIDs({});
+    announceHistory();
+    saveAnnotations();
+}
+
+QUuid DrawingState::addLiftedCover(QRectF rect, std::optional<QImage> image, const QColor& fillColor)
+{
+    const QUuid id = QUuid::createUuid();
+    m_liftedCovers.append(LiftedCover{id, rect, std::move(image), fillColor});
+    emit liftedCoversChanged();
+    announceHistory();
+    return id;
+}
+
+void DrawingState::removeLiftedCover(const QUuid& id)
+{
+    if (m_liftedCovers.removeIf([&id](const LiftedCover& cover) { return cover.id == id; }) == 0)
+        return;
+    emit liftedCoversChanged();
+    announceHistory();
+}
+
+void DrawingState::clearLiftedCovers()
+{
+    if (m_liftedCovers.isEmpty())
+        return;
+    m_liftedCovers.clear();
+    emit liftedCoversChanged();
+    announceHistory();
+}
+
+// ---- The annotation file
+
+void DrawingState::saveAnnotations()
+{
+    if (m_annotationStore && m_preferences.boolValue(kAutoSaveAnnotationsKey))
+        m_annotationStore->save(m_elements);
+}
+
+void DrawingState::loadAnnotations()
+{
+    if (!m_annotationStore || !m_preferences.boolValue(kAutoSaveAnnotationsKey))
+        return;
+    auto loaded = m_annotationStore->load();
+    if (!loaded || loaded->isEmpty())
+        return;
+    saveStateForUndo();
+    setElements(std::move(*loaded), ElementsChange::replaced);
+    announceHistory();
+}
+
+// ---- Helpers
+
+void DrawingState::setElements(QList<DrawingElement> elements, ElementsChange change)
+{
+    m_elements = std::move(elements);
+    emit elementsChanged(change);
+}
+
+void DrawingState::clearRedoStack()
+{
+    m_redoStack.clear();
+}
+
+bool DrawingState::removeElementsIf(const std::function<bool(const DrawingElement&)>& matches)
+{
+    // Look first, so a miss never detaches a list shared with the undo history.
+    const auto first = std::find_if(m_elements.cbegin(), m_elements.cend(), matches);
+    if (first == m_elements.cend())
+        return false;
+    const qsizetype from = first - m_elements.cbegin();
+    QList<DrawingElement> kept;
+    kept.reserve(m_elements.size() - 1);
+    for (qsizetype i = 0; i < from; ++i)
+        kept.append(m_elements.at(i));
+    for (qsizetype i = from + 1; i < m_elements.size(); ++i)
+        if (!matches(m_elements.at(i)))
+            kept.append(m_elements.at(i));
+    m_elements = std::move(kept);
+    return true;
+}
+
+void DrawingState::announceHistory()
+{
+    const bool undoable = canUndo();
+    const bool redoable = canRedo();
+    if (undoable == m_announcedCanUndo && redoable == m_announcedCanRedo)
+        return;
+    m_announcedCanUndo = undoable;
+    m_announcedCanRedo = redoable;
+    emit historyChanged();
+}

@@ -1,0 +1,465 @@
+#include "DrawingStateFixture.h"
+
+#include "platform/NotificationCenter.h"
+#include "state/ColorHex.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Strokes = DrawingStateTest;
+
+TEST_F(Strokes, NewStateHasTheStandardToolColourSizeAndOneEmptySnapshot)
+{
+    EXPECT_EQ(state->selectedTool(), DrawingTool::pen);
+    EXPECT_EQ(toHex(state->selectedColor()), QStringLiteral("#F4644D"));
+    EXPECT_EQ(state->strokeThickness(), 3.0);
+    EXPECT_TRUE(state->elements().isEmpty());
+    ASSERT_EQ(state->undoStack().size(), 1);
+    EXPECT_TRUE(state->undoStack().first().isEmpty());
+    EXPECT_TRUE(state->redoStack().isEmpty());
+    EXPECT_TRUE(state->canUndo());
+    EXPECT_FALSE(state->canRedo());
+    EXPECT_FALSE(state->isDrawing());
+}
+
+struct StartupPrefsCase {
+    const char* name;
+    std::optional<PreferenceValue> penColor;
+    std::optional<PreferenceValue> thickness;
+    const char* expectedHex;
+    double expectedThickness;
+};
+
+class StartupPreferences : public ::testing::TestWithParam<StartupPrefsCase> { };
+
+TEST_P(StartupPreferences, FallBackToTheStandardsOnOddValues)
+{
+    const StartupPrefsCase& c = GetParam();
+    InMemoryPreferences prefs;
+    ManualScheduler clock;
+    if (c.penColor)
+        prefs.setValue(QStringLiteral("defaultPenColor"), *c.penColor);
+    if (c.thickness)
+        prefs.setValue(QStringLiteral("defaultThickness"), *c.thickness);
+    const DrawingState state(prefs, clock);
+    EXPECT_EQ(toHex(state.selectedColor()), QString::fromLatin1(c.expectedHex));
+    EXPECT_EQ(state.strokeThickness(), c.expectedThickness);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupPreferences,
+    ::testing::Values(StartupPrefsCase{"absent", std::nullopt, std::nullopt, "#F4644D", 3},
+        StartupPrefsCase{"stored", QStringLiteral("#112233"), 7.5, "#112233", 7.5},
+        StartupPrefsCase{"fiveDigitColour", QStringLiteral("#ABCDE"), std::nullopt, "#F4644D", 3},
+        StartupPrefsCase{"colourOfWrongType", true, std::nullopt, "#F4644D", 3},
+        StartupPrefsCase{"negativeSize", std::nullopt, -2.0, "#F4644D", 3},
+        StartupPrefsCase{"zeroSize", std::nullopt, 0.0, "#F4644D", 3},
+        StartupPrefsCase{"sizeAsText", std::nullopt, QStringLiteral("8"), "#F4644D", 3},
+        StartupPrefsCase{"nanSize", std::nullopt, std::numeric_limits<double>::quiet_NaN(), "#F4644D", 3},
+        StartupPrefsCase{"infiniteSize", std::nullopt, std::numeric_limits<double>::infinity(), "#F4644D", 3}),
+    [](const auto& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(Strokes, StrokeLifecycleKeepsThePreviewOnTopWithAFreshIdPerPoint)
+{
+    draw({{0, 0}, {1, 1}});
+    const QUuid first = state->elements().first()->id;
+
+    state->startDrawing({10, 10});
+    EXPECT_TRUE(state->isDrawing());
+    EXPECT_EQ(state->undoStack().size(), 3);
+    EXPECT_EQ(state->elements().size(), 1) << "no element before the second point";
+    EXPECT_FALSE(state->tempElementID().has_value());
+
+    QSet<QUuid> previewIds;
+    for (int i = 1; i <= 5; ++i) {
+        state->continueDrawing({10.0 + i, 10});
+        ASSERT_EQ(state->elements().size(), 2);
+        const DrawingElement& preview = state->elements().last();
+        ASSERT_EQ(state->tempElementID(), preview->id);
+        EXPECT_EQ(preview->points, state->currentStroke());
+        EXPECT_EQ(preview->points.size(), i + 1);
+        previewIds.insert(preview->id);
+    }
+    EXPECT_EQ(previewIds.size(), 5);
+    EXPECT_EQ(state->elements().first()->id, first);
+
+    state->finishStroke();
+    EXPECT_FALSE(state->isDrawing());
+    EXPECT_TRUE(state->currentStroke().isEmpty());
+    EXPECT_FALSE(state->tempElementID().has_value());
+    ASSERT_EQ(state->elements().size(), 2);
+    const DrawingElement& done = state->elements().last();
+    EXPECT_FALSE(previewIds.contains(done->id)) << "the final element gets an id of its own";
+    EXPECT_EQ(done->points.size(), 6);
+    EXPECT_EQ(done->points.last(), QPointF(15, 10));
+    EXPECT_EQ(done->timestamp, clock.now());
+}
+
+TEST_F(Strokes, PressWithoutMotionGivesOnePointElement)
+{
+    draw({{4, 5}});
+    ASSERT_EQ(state->elements().size(), 1);
+    EXPECT_EQ(state->elements().first()->points, QList<QPointF>{QPointF(4, 5)});
+}
+
+TEST_F(Strokes, CallsOutsideAStrokeChangeNothing)
+{
+    QSignalSpy changes(state.get(), &DrawingState::elementsChanged);
+    state->continueDrawing({1, 1});
+    state->finishStroke();
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(state->undoStack().size(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(store.saveCount, 0);
+}
+
+TEST_F(Strokes, SecondStartDuringAStrokeIsIgnored)
+{
+    state->startDrawing({0, 0});
+    state->continueDrawing({1, 1});
+    state->startDrawing({50, 50});
+    EXPECT_EQ(state->undoStack().size(), 2);
+    EXPECT_EQ(state->currentStroke(), (QList<QPointF>{{0, 0}, {1, 1}}));
+    state->finishStroke();
+    EXPECT_EQ(state->elements().first()->points.first(), QPointF(0, 0));
+}
+
+TEST_F(Strokes, FinishingEmptiesTheRedoStackAndSaves)
+{
+    draw({{0, 0}, {1, 1}});
+    state->undo();
+    ASSERT_EQ(state->redoStack().size(), 1);
+    const int saves = store.saveCount;
+    draw({{5, 5}, {6, 6}});
+    EXPECT_TRUE(state->redoStack().isEmpty());
+    EXPECT_EQ(store.saveCount, saves + 1) << "only the finish saves, not start or continue";
+    EXPECT_EQ(store.lastSaved.size(), 1);
+}
+
+TEST_F(Strokes, ElementsChangedSaysWhatKindOfChangeHappened)
+{
+    QSignalSpy changes(state.get(), &DrawingState::elementsChanged);
+    auto kinds = [&] {
+        QList<ElementsChange> list;
+        for (const auto& args : changes)
+            list.append(args.at(0).value<ElementsChange>());
+        changes.clear();
+        return list;
+    };
+    state->startDrawing({0, 0});
+    EXPECT_TRUE(kinds().isEmpty());
+    state->continueDrawing({1, 1});
+    state->continueDrawing({2, 2});
+    EXPECT_EQ(kinds(), (QList<ElementsChange>{ElementsChange::previewChanged, ElementsChange::previewChanged}));
+    state->finishStroke();
+    EXPECT_EQ(kinds(), QList<ElementsChange>{ElementsChange::appended});
+    state->addTextElement({5, 5}, QStringLiteral("Hi"));
+    EXPECT_EQ(kinds(), QList<ElementsChange>{ElementsChange::appended});
+    state->undo();
+    EXPECT_EQ(kinds(), QList<ElementsChange>{ElementsChange::replaced});
+}
+
+// ---- Elements per tool
+
+struct ToolElementCase {
+    DrawingTool tool;
+    bool filledFlag;
+    double opacity;
+    std::optional<double> blurRadius;
+    std::optional<double> glowIntensity;
+    std::optional<TextureType> texture;
+    std::optional<double> animationSpeed;
+    bool isFilled;
+};
+
+class ToolElements : public DrawingStateTest, public ::testing::WithParamInterface<ToolElementCase> { };
+
+TEST_P(ToolElements, CarryThePerToolFields)
+{
+    const ToolElementCase& c = GetParam();
+    state->selectTool(c.tool);
+    state->setStrokeThickness(c.tool == DrawingTool::laserPointer ? 4 : 6);
+    state->setIsFilled(c.filledFlag);
+    state->setSelectedColor(Qt::blue);
+    draw({{0, 0}, {10, 10}});
+    ASSERT_EQ(state->elements().size(), 1);
+    const DrawingElement& e = state->elements().first();
+    EXPECT_EQ(e->tool, c.tool);
+    EXPECT_EQ(e->color, QColor(Qt::blue));
+    EXPECT_EQ(e->opacity, c.opacity);
+    EXPECT_EQ(e->blurRadius, c.blurRadius);
+    EXPECT_EQ(e->glowIntensity, c.glowIntensity);
+    EXPECT_EQ(e->textureType, c.texture);
+    EXPECT_EQ(e->animationSpeed, c.animationSpeed);
+    EXPECT_EQ(e->isFilled, c.isFilled);
+    EXPECT_FALSE(e->text.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolElements,
+    ::testing::Values(ToolElementCase{DrawingTool::pen, true, 1.0, {}, {}, {}, {}, false},
+        ToolElementCase{DrawingTool::highlighter, false, 0.4, {}, {}, {}, {}, false},
+        ToolElementCase{DrawingTool::marker, false, 0.8, {}, {}, TextureType::marker, {}, false},
+        ToolElementCase{DrawingTool::blurBrush, false, 0.6, 12.0, {}, {}, {}, false},
+        ToolElementCase{DrawingTool::laserPointer, false, 1.0, {}, 6.0, {}, 1.0, false},
+        ToolElementCase{DrawingTool::ellipse, true, 1.0, {}, {}, {}, {}, true},
+        ToolElementCase{DrawingTool::rectangle, false, 1.0, {}, {}, {}, {}, false},
+        ToolElementCase{DrawingTool::diamond, true, 1.0, {}, {}, {}, {}, true},
+        ToolElementCase{DrawingTool::arrow, true, 1.0, {}, {}, {}, {}, false},
+        ToolElementCase{DrawingTool::line, true, 1.0, {}, {}, {}, {}, false}),
+    [](const auto& tpi) {
+        return rawValue(tpi.param.tool).toStdString() + (tpi.param.filledFlag ? "WhileFilled" : "");
+    });
+
+TEST_F(Strokes, BlurBrushStrokePostsApplyBlurEffectWithTheElement)
+{
+    QList<Notification> seen;
+    NotificationCenter::defaultCenter().addObserver(
+        Notifications::applyBlurEffect, state.get(), [&](const Notification& n) { seen.append(n); });
+    draw(DrawingTool::pen, {{0, 0}, {1, 1}});
+    EXPECT_TRUE(seen.isEmpty());
+    draw(DrawingTool::blurBrush, {{0, 0}, {1, 1}});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().object.value<DrawingElement>()->id, state->elements().last()->id);
+}
+
+// ---- Drawing assistance
+
+struct SnapCase {
+    const char* name;
+    std::optional<double> gridSize;
+    QPointF in;
+    QPointF out;
+};
+
+class GridSnapping : public DrawingStateTest, public ::testing::WithParamInterface<SnapCase> { };
+
+TEST_P(GridSnapping, RoundsHalvesAwayFromZero)
+{
+    const SnapCase& c = GetParam();
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    if (c.gridSize)
+        prefs.setDouble(QStringLiteral("gridSize"), *c.gridSize);
+    state->startDrawing({3, 4});
+    state->continueDrawing(c.in);
+    EXPECT_EQ(state->currentStroke().first(), QPointF(3, 4)) << "the first point is never snapped";
+    EXPECT_EQ(state->currentStroke().last(), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridSnapping,
+    ::testing::Values(SnapCase{"down", 25.0, {37, 12}, {25, 0}}, SnapCase{"halvesUp", 25.0, {37.5, 12.5}, {50, 25}},
+        SnapCase{"negativeHalves", 25.0, {-37.5, -12.5}, {-50, -25}}, SnapCase{"zeroGrid", 0.0, {31, 29}, {40, 20}},
+        SnapCase{"negativeGrid", -5.0, {9, 11}, {0, 20}}, SnapCase{"absentGrid", std::nullopt, {10, 30}, {20, 40}},
+        SnapCase{"infiniteGrid", std::numeric_limits<double>::infinity(), {31, 29}, {40, 20}}),
+    [](const auto& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(Strokes, StraightLineAssistKeepsStartAndLatestEnd)
+{
+    prefs.setBool(QStringLiteral("straightLineAssist"), true);
+    const QList<QPointF> path{{1, 1}, {12, 7}, {33, 18}, {47, 52}};
+    for (const DrawingToolInfo& info : kDrawingTools) {
+        SCOPED_TRACE(info.rawValue.data());
+        state->selectTool(info.tool);
+        state->startDrawing(path.first());
+        for (qsizetype i = 1; i < path.size(); ++i)
+            state->continueDrawing(path.at(i));
+        const QList<QPointF> expected = info.straightLineAssist ? QList<QPointF>{path.first(), path.last()} : path;
+        EXPECT_EQ(state->currentStroke(), expected);
+        EXPECT_EQ(state->elements().last()->points, expected);
+        state->finishStroke();
+        EXPECT_EQ(state->elements().last()->points, expected);
+    }
+}
+
+TEST_F(Strokes, StraightLineWithSnappingKeepsTheRawStart)
+{
+    prefs.setBool(QStringLiteral("straightLineAssist"), true);
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    prefs.setDouble(QStringLiteral("gridSize"), 25);
+    state->selectTool(DrawingTool::rectangle);
+    state->startDrawing({7, 9});
+    for (QPointF p : {QPointF(20, 20), QPointF(40, 40), QPointF(61, 88)})
+        state->continueDrawing(p);
+    EXPECT_EQ(state->currentStroke(), (QList<QPointF>{{7, 9}, {50, 100}}));
+    EXPECT_EQ(state->elements().last()->points, state->currentStroke());
+}
+
+TEST_F(Strokes, AssistancePreferencesAreReadAfreshForEveryPoint)
+{
+    state->selectTool(DrawingTool::line);
+    state->startDrawing({0, 0});
+    state->continueDrawing({11, 11});
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    state->continueDrawing({11, 11});
+    prefs.setBool(QStringLiteral("straightLineAssist"), true);
+    state->continueDrawing({29, 31});
+    EXPECT_EQ(state->currentStroke(), (QList<QPointF>{{0, 0}, {20, 40}}));
+    prefs.setBool(QStringLiteral("snapToGrid"), false);
+    prefs.setBool(QStringLiteral("straightLineAssist"), false);
+    state->continueDrawing({29, 31});
+    EXPECT_EQ(state->currentStroke(), (QList<QPointF>{{0, 0}, {20, 40}, {29, 31}}));
+    EXPECT_EQ(state->elements().last()->points, state->currentStroke());
+}
+
+TEST_F(Strokes, RegisteredDefaultTurnsAbsentStraightLineAssistOn)
+{
+    state->selectTool(DrawingTool::arrow);
+    draw({{0, 0}, {5, 5}, {9, 9}});
+    EXPECT_EQ(state->elements().last()->points.size(), 3) << "absent and unregistered reads off";
+
+    prefs.registerDefaults({{QStringLiteral("straightLineAssist"), true}});
+    draw({{0, 0}, {5, 5}, {9, 9}});
+    EXPECT_EQ(state->elements().last()->points.size(), 2);
+
+    prefs.setBool(QStringLiteral("straightLineAssist"), false);
+    draw({{0, 0}, {5, 5}, {9, 9}});
+    EXPECT_EQ(state->elements().last()->points.size(), 3) << "a stored value beats the default";
+}
+
+// ---- Text
+
+TEST_F(Strokes, TextElementKeepsTheUntrimmedText)
+{
+    state->setStrokeThickness(5);
+    state->setIsFilled(true);
+    draw({{0, 0}, {1, 1}});
+    state->undo();
+    const int snapshots = state->undoStack().size();
+    state->addTextElement({30, 40}, QStringLiteral("  Hi  "));
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_TRUE(state->redoStack().isEmpty());
+    ASSERT_EQ(state->elements().size(), 1);
+    const DrawingElement& e = state->elements().first();
+    EXPECT_EQ(e->tool, DrawingTool::text);
+    EXPECT_EQ(e->text, QStringLiteral("  Hi  "));
+    EXPECT_EQ(e->points, QList<QPointF>{QPointF(30, 40)});
+    EXPECT_EQ(e->thickness, 5);
+    EXPECT_EQ(e->opacity, 1.0);
+    EXPECT_FALSE(e->isFilled);
+    EXPECT_EQ(store.lastSaved.size(), 1);
+}
+
+TEST_F(Strokes, BlankTextAddsNothing)
+{
+    for (const QString& blank : {QStringLiteral("   "), QString(), QStringLiteral("\n\t \r\n")}) {
+        state->addTextElement({1, 1}, blank);
+        EXPECT_TRUE(state->elements().isEmpty());
+        EXPECT_EQ(state->undoStack().size(), 1);
+        EXPECT_EQ(store.saveCount, 0);
+    }
+}
+
+// ---- Tools and sizes
+
+TEST_F(Strokes, EachToolRemembersItsOwnSize)
+{
+    state->setStrokeThickness(5);
+    state->selectTool(DrawingTool::marker);
+    EXPECT_EQ(state->strokeThickness(), 3);
+    state->setStrokeThickness(8);
+    state->selectTool(DrawingTool::pen);
+    EXPECT_EQ(state->strokeThickness(), 5);
+    state->selectTool(DrawingTool::marker);
+    EXPECT_EQ(state->strokeThickness(), 8);
+    state->selectTool(DrawingTool::marker);
+    EXPECT_EQ(state->strokeThickness(), 8);
+}
+
+TEST_F(Strokes, NeverUsedToolTakesTheDefaultThicknessPreference)
+{
+    prefs.setDouble(QStringLiteral("defaultThickness"), 6);
+    state->selectTool(DrawingTool::highlighter);
+    EXPECT_EQ(state->strokeThickness(), 6);
+    prefs.setDouble(QStringLiteral("defaultThickness"), -1);
+    state->selectTool(DrawingTool::line);
+    EXPECT_EQ(state->strokeThickness(), 3);
+}
+
+TEST_F(Strokes, SelectToolPostsToolChangedEveryTimeAndLeavesTheStrokeAlone)
+{
+    QList<DrawingTool> posted;
+    NotificationCenter::defaultCenter().addObserver(Notifications::toolChanged, state.get(),
+        [&](const Notification& n) { posted.append(n.object.value<DrawingTool>()); });
+    QSignalSpy toolSignals(state.get(), &DrawingState::selectedToolChanged);
+    state->setSelectedElementIDs({QUuid::createUuid()});
+    state->startDrawing({0, 0});
+    state->selectTool(DrawingTool::eraser);
+    state->selectTool(DrawingTool::eraser);
+    EXPECT_EQ(posted, (QList<DrawingTool>{DrawingTool::eraser, DrawingTool::eraser}));
+    EXPECT_EQ(toolSignals.count(), 1);
+    EXPECT_TRUE(state->isDrawing());
+    EXPECT_EQ(state->selectedElementIDs().size(), 1);
+}
+
+// ---- Laser pointer
+
+TEST_F(Strokes, LaserStrokeDisappearsAfterItsLifetimeWithoutAnUndoStep)
+{
+    draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
+    ASSERT_EQ(state->elements().size(), 1);
+    const int snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
+    QSignalSpy changes(state.get(), &DrawingState::elementsChanged);
+
+    clock.advance(std::chrono::milliseconds(3499));
+    EXPECT_EQ(state->elements().size(), 1);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(state->undoStack().size(), snapshots) << "the snapshot of the laser's start stays";
+    EXPECT_EQ(store.saveCount, saves);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).value<ElementsChange>(), ElementsChange::replaced);
+}
+
+TEST_F(Strokes, LaserRemovalLeavesOtherElementsAndTheRedoStackAlone)
+{
+    draw(DrawingTool::pen, {{0, 0}, {1, 1}});
+    draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
+    draw(DrawingTool::pen, {{2, 2}, {3, 3}});
+    state->undo();
+    ASSERT_EQ(state->redoStack().size(), 1);
+    clock.advance(std::chrono::milliseconds(DrawingState::kLaserLifetimeMs));
+    EXPECT_EQ(state->redoStack().size(), 1);
+    ASSERT_EQ(state->elements().size(), 1);
+    EXPECT_EQ(state->elements().first()->tool, DrawingTool::pen);
+}
+
+TEST_F(Strokes, PendingLaserRemovalIsDroppedWithTheState)
+{
+    draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
+    ASSERT_EQ(clock.pendingCount(), 1);
+    state.reset();
+    clock.advance(std::chrono::seconds(5)); // must not touch the destroyed state
+    SUCCEED();
+}
+
+// A snapshot taken while a laser lives holds it; undo and redo must not bring it back.
+TEST_F(Strokes, UndoAndRedoNeverBringBackALaser)
+{
+    draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
+    draw(DrawingTool::pen, {{20, 20}, {30, 30}}); // its snapshot holds the laser
+    clock.advance(std::chrono::milliseconds(DrawingState::kLaserLifetimeMs));
+    ASSERT_EQ(state->elements().size(), 1);
+
+    auto hasLaser = [&] {
+        for (const DrawingElement& e : state->elements())
+            if (e->tool == DrawingTool::laserPointer)
+                return true;
+        return false;
+    };
+    state->undo();
+    EXPECT_FALSE(hasLaser());
+    EXPECT_FALSE(state->hitTest({5, 5}, 12).has_value());
+    state->redo();
+    EXPECT_FALSE(hasLaser());
+    EXPECT_EQ(state->elements().size(), 1);
+    state->undo();
+    state->undo();
+    state->redo();
+    state->redo();
+    EXPECT_FALSE(hasLaser());
+}
+
+} // namespace
