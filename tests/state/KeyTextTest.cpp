@@ -15,6 +15,11 @@ struct ParseCase {
     std::uint32_t code;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class KeyTextParse : public ::testing::TestWithParam<ParseCase> { };
 
 } // namespace

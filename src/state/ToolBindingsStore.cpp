@@ -1,0 +1,131 @@
+#include "state/ToolBindingsStore.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "state/NotificationNames.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+ToolBindingsStore& ToolBindingsStore::shared()
+{
+    static ToolBindingsStore store(Preferences::shared());
+    return store;
+}
+
+void ToolBindingsStore::reloadShared(Preferences& preferences)
+{
+    ToolBindingsStore& store = shared();
+    store.m_preferences = &preferences;
+    store.load();
+}
+
+ToolBindingsStore::ToolBindingsStore(Preferences& preferences, QObject* parent)
+    : QObject(parent)
+    , m_preferences(&preferences)
+{
+    load();
+}
+
+const ToolBindings& ToolBindingsStore::defaults()
+{
+    static const ToolBindings table{
+        {DrawingTool::pen, QStringLiteral("⌃1")},
+        {DrawingTool::highlighter, QStringLiteral("⌃2")},
+        {DrawingTool::marker, QStringLiteral("⌃3")},
+        {DrawingTool::eraser, QStringLiteral("⌃4")},
+        {DrawingTool::text, QStringLiteral("⌃5")},
+        {DrawingTool::arrow, QStringLiteral("⌃6")},
+        {DrawingTool::line, QStringLiteral("⌃7")},
+        {DrawingTool::select, QStringLiteral("⌃8")},
+        {DrawingTool::cursor, QStringLiteral("⌃9")},
+    };
+    return table;
+}
+
+const QString& ToolBindingsStore::preferencesKey()
+{
+    static const QString key = QStringLiteral("toolBindings_v1");
+    return key;
+}
+
+void ToolBindingsStore::load()
+{
+    // Read once; an unreadable value gives the defaults and stays stored until the next change.
+    const auto data = m_preferences->dataValue(preferencesKey());
+    const auto stored = data ? decode(*data) : std::nullopt;
+    assign(stored.value_or(defaults()));
+}
+
+std::optional<QString> ToolBindingsStore::binding(DrawingTool tool) const
+{
+    const auto it = m_bindings.constFind(tool);
+    if (it == m_bindings.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void ToolBindingsStore::setBinding(const QString& key, DrawingTool tool)
+{
+    ToolBindings next = m_bindings;
+    next.removeIf([&](const auto& entry) { return entry.key() != tool && entry.value() == key; });
+    next.insert(tool, key);
+    commit(std::move(next));
+}
+
+void ToolBindingsStore::clearBinding(DrawingTool tool)
+{
+    ToolBindings next = m_bindings;
+    next.remove(tool);
+    commit(std::move(next));
+}
+
+void ToolBindingsStore::resetToDefaults()
+{
+    commit(defaults());
+}
+
+void ToolBindingsStore::commit(ToolBindings bindings)
+{
+    // Stored and announced even when nothing changed, so listeners re-register what is stored.
+    assign(std::move(bindings));
+    m_preferences->setData(preferencesKey(), encode(m_bindings));
+    NotificationCenter::defaultCenter().post(Notifications::toolBindingsChanged);
+}
+
+void ToolBindingsStore::assign(ToolBindings bindings)
+{
+    const bool changed = bindings != m_bindings;
+    m_bindings = std::move(bindings);
+    if (changed)
+        emit bindingsChanged(m_bindings);
+}
+
+QByteArray ToolBindingsStore::encode(const ToolBindings& bindings)
+{
+    QJsonObject object;
+    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+        object.insert(rawValue(it.key()), it.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ToolBindings> ToolBindingsStore::decode(const QByteArray& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    ToolBindings bindings;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it->isString())
+            return std::nullopt;
+        if (const auto tool = drawingToolFromRawValue(it.key()))
+            bindings.insert(*tool, it->toString());
+    }
+    return bindings;
+}
+
+// Kept in this object so users of the store link without the rest of the library.
+#include "moc_ToolBindingsStore.cpp"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "state/DrawingTool.h"
+
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class Preferences;
+
+// Tool to shortcut key text ("⌃1"); a tool without an entry has no shortcut.
+using ToolBindings = QMap<DrawingTool, QString>;
+
+// The one table of per-tool shortcuts, kept in the preferences as JSON under "toolBindings_v1".
+// Texts are compared for exact equality; setBinding keeps every text on at most one tool.
+class ToolBindingsStore final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ToolBindings bindings READ bindings NOTIFY bindingsChanged)
+
+public:
+    // Built on first use from Preferences::shared().
+    static ToolBindingsStore& shared();
+    // Tests: re-reads the shared instance's table from `preferences`, which it uses from then
+    // on. The instance itself stays the same object, so references to it remain valid.
+    static void reloadShared(Preferences& preferences);
+
+    // A store of its own over `preferences`; the program uses shared().
+    explicit ToolBindingsStore(Preferences& preferences, QObject* parent = nullptr);
+
+    static const ToolBindings& defaults();
+    static const QString& preferencesKey();
+
+    const ToolBindings& bindings() const { return m_bindings; }
+    std::optional<QString> binding(DrawingTool tool) const;
+
+    // Gives `key` to `tool`, taking it from any other tool that had it.
+    void setBinding(const QString& key, DrawingTool tool);
+    void clearBinding(DrawingTool tool);
+    void resetToDefaults();
+
+    // The stored form: compact UTF-8 JSON, tool raw value to key text.
+    static QByteArray encode(const ToolBindings& bindings);
+    // None unless the data is a JSON object whose values are all texts; names that are not
+    // tools are dropped.
+    static std::optional<ToolBindings> decode(const QByteArray& data);
+
+signals:
+    void bindingsChanged(const ToolBindings& bindings);
+
+private:
+    void load();
+    void assign(ToolBindings bindings);
+    void commit(ToolBindings bindings);
+
+    Preferences* m_preferences;
+    ToolBindings m_bindings;
+};

@@ -1,0 +1,161 @@
+#include "state/ToolBindingsStore.h"
+
+#include "platform/InMemoryPreferences.h"
+#include "platform/JsonFilePreferences.h"
+#include "state/NotificationNames.h"
+#include "support/NotificationRecorder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("toolBindings_v1");
+
+QJsonObject storedObject(const Preferences& prefs)
+{
+    return QJsonDocument::fromJson(prefs.dataValue(kKey).value_or(QByteArray())).object();
+}
+
+} // namespace
+
+TEST(ToolBindingsStore, FirstStartHasTheNineDefaultsAndWritesNothing)
+{
+    InMemoryPreferences prefs;
+    const ToolBindingsStore store(prefs);
+    EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
+    EXPECT_EQ(store.bindings().size(), 9);
+    EXPECT_EQ(store.binding(DrawingTool::pen), QStringLiteral("⌃1"));
+    EXPECT_EQ(store.binding(DrawingTool::cursor), QStringLiteral("⌃9"));
+    for (DrawingTool unbound : {DrawingTool::magnifier, DrawingTool::stamp, DrawingTool::spotlight})
+        EXPECT_EQ(store.binding(unbound), std::nullopt);
+    EXPECT_EQ(prefs.writeCount(), 0);
+}
+
+TEST(ToolBindingsStore, ReadsTheStoredTableOrFallsBackToTheDefaults)
+{
+    const struct {
+        const char* name;
+        PreferenceValue stored;
+        ToolBindings expected;
+    } cases[] = {
+        {"unknown names dropped", QByteArray(R"({"pen":"⌃1","bogus":"⌃2"})"), {{DrawingTool::pen, "⌃1"}}},
+        {"empty object: nothing bound", QByteArray("{}"), {}},
+        {"any texts, shared ones too", QByteArray(R"({"pen":"x","marker":"x"})"),
+            {{DrawingTool::pen, "x"}, {DrawingTool::marker, "x"}}},
+        {"not JSON", QByteArray("⌃1"), ToolBindingsStore::defaults()},
+        {"an array", QByteArray(R"(["pen"])"), ToolBindingsStore::defaults()},
+        {"a value that is not text", QByteArray(R"({"pen":"⌃1","marker":3})"), ToolBindingsStore::defaults()},
+        {"stored as text, not data", QStringLiteral(R"({"pen":"⌃1"})"), ToolBindingsStore::defaults()},
+        {"empty data", QByteArray(), ToolBindingsStore::defaults()},
+    };
+    for (const auto& c : cases) {
+        InMemoryPreferences prefs;
+        prefs.setValue(kKey, c.stored);
+        const int writes = prefs.writeCount();
+        const ToolBindingsStore store(prefs);
+        EXPECT_EQ(store.bindings(), c.expected) << c.name;
+        // An unreadable value stays stored until the next change replaces it.
+        EXPECT_EQ(prefs.writeCount(), writes) << c.name;
+    }
+}
+
+TEST(ToolBindingsStore, ATextMovesToTheToolThatTakesIt)
+{
+    InMemoryPreferences prefs;
+    ToolBindingsStore store(prefs);
+    NotificationRecorder recorder;
+    store.setBinding(QStringLiteral("⌃1"), DrawingTool::marker);
+
+    EXPECT_EQ(store.binding(DrawingTool::marker), QStringLiteral("⌃1"));
+    EXPECT_EQ(store.binding(DrawingTool::pen), std::nullopt);
+    EXPECT_FALSE(store.bindings().values().contains(QStringLiteral("⌃3")));
+    const QJsonObject stored = storedObject(prefs);
+    EXPECT_EQ(stored.size(), 8);
+    EXPECT_EQ(stored.value(QStringLiteral("marker")).toString(), QStringLiteral("⌃1"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("pen")));
+    EXPECT_EQ(recorder.names(), QStringList{Notifications::toolBindingsChanged});
+}
+
+TEST(ToolBindingsStore, EveryOperationStoresAndPostsEvenWithoutAChange)
+{
+    InMemoryPreferences prefs;
+    ToolBindingsStore store(prefs);
+    int changedSignals = 0;
+    QObject::connect(&store, &ToolBindingsStore::bindingsChanged, [&] { ++changedSignals; });
+
+    const struct {
+        const char* name;
+        std::function<void()> operation;
+    } unchanged[] = {
+        {"set the text a tool already has", [&] { store.setBinding(QStringLiteral("⌃1"), DrawingTool::pen); }},
+        {"clear an unbound tool", [&] { store.clearBinding(DrawingTool::stamp); }},
+        {"reset while at the defaults", [&] { store.resetToDefaults(); }},
+    };
+    for (const auto& c : unchanged) {
+        NotificationRecorder recorder;
+        const int writes = prefs.writeCount();
+        c.operation();
+        EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults()) << c.name;
+        EXPECT_EQ(prefs.writeCount(), writes + 1) << c.name;
+        EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults()) << c.name;
+        EXPECT_EQ(recorder.names(), QStringList{Notifications::toolBindingsChanged}) << c.name;
+    }
+    EXPECT_EQ(changedSignals, 0);
+
+    store.clearBinding(DrawingTool::pen);
+    EXPECT_EQ(changedSignals, 1);
+    EXPECT_EQ(storedObject(prefs).size(), 8);
+}
+
+TEST(ToolBindingsStore, ResetRestoresExactlyTheDefaults)
+{
+    InMemoryPreferences prefs;
+    ToolBindingsStore store(prefs);
+    store.setBinding(QStringLiteral("⌃⇧M"), DrawingTool::magnifier);
+    store.setBinding(QStringLiteral("⌃2"), DrawingTool::pen);
+    store.clearBinding(DrawingTool::cursor);
+    store.resetToDefaults();
+    EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
+    EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults());
+}
+
+TEST(ToolBindingsStore, TheStoredFormIsCompactJsonThatSurvivesARestart)
+{
+    QTemporaryDir dir;
+    {
+        JsonFilePreferences prefs(dir.path());
+        ToolBindingsStore store(prefs);
+        store.setBinding(QStringLiteral("⌃⌥⇧⌘ "), DrawingTool::spotlight);
+        store.clearBinding(DrawingTool::pen);
+    }
+    JsonFilePreferences prefs(dir.path());
+    const ToolBindingsStore store(prefs);
+    EXPECT_EQ(store.binding(DrawingTool::spotlight), QStringLiteral("⌃⌥⇧⌘ "));
+    EXPECT_EQ(store.bindings().size(), 9);
+    EXPECT_EQ(store.binding(DrawingTool::pen), std::nullopt);
+
+    const QByteArray data = ToolBindingsStore::encode(ToolBindingsStore::defaults());
+    EXPECT_FALSE(data.contains(' ') || data.contains('\n')) << data.toStdString();
+    EXPECT_TRUE(data.contains(R"("pen":"⌃1")")) << data.toStdString();
+}
+
+TEST(ToolBindingsStore, TheSharedStoreCanBeReloadedInPlace)
+{
+    InMemoryPreferences prefs;
+    prefs.setData(kKey, QByteArray(R"({"text":"⌃T"})"));
+    ToolBindingsStore* before = &ToolBindingsStore::shared();
+    ToolBindingsStore::reloadShared(prefs);
+    EXPECT_EQ(&ToolBindingsStore::shared(), before);
+    EXPECT_EQ(ToolBindingsStore::shared().bindings(), (ToolBindings{{DrawingTool::text, "⌃T"}}));
+
+    ToolBindingsStore::shared().resetToDefaults();
+    EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults());
+
+    InMemoryPreferences empty;
+    ToolBindingsStore::reloadShared(empty);
+    EXPECT_EQ(ToolBindingsStore::shared().bindings(), ToolBindingsStore::defaults());
+}
