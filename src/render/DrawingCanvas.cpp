@@ -1,0 +1,214 @@
+#include "render/DrawingCanvas.h"
+
+#include "platform/Scheduler.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+DrawingCanvas::DrawingCanvas(DrawingState& state, Scheduler& scheduler, bool animated, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_scheduler(scheduler)
+    , m_animated(animated)
+{
+    connect(&m_state, &DrawingState::elementsChanged, this, &DrawingCanvas::onElementsChanged);
+    m_lastLiveBounds = liveBounds();
+    scheduleFrameIfFading();
+}
+
+void DrawingCanvas::setGeometry(QSize size, double devicePixelRatio)
+{
+    if (size == m_size && devicePixelRatio == m_dpr && !m_layer.isNull())
+        return;
+    m_size = size;
+    m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    rebuildLayer();
+    emit updateRequested({});
+}
+
+bool DrawingCanvas::isCacheable(const DrawingElement& element) const
+{
+    if (element->tool == DrawingTool::laserPointer)
+        return false;
+    const auto temp = m_state.tempElementID();
+    return !(temp && element->id == *temp);
+}
+
+void DrawingCanvas::rebuildLayer()
+{
+    m_cachedCount = 0;
+    m_lastCachedId = {};
+    if (m_size.isEmpty()) {
+        m_layer = {};
+        return;
+    }
+    const QSize pixels(int(std::ceil(m_size.width() * m_dpr)), int(std::ceil(m_size.height() * m_dpr)));
+    if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(m_dpr);
+    }
+    m_layer.fill(Qt::transparent);
+    extendLayer();
+}
+
+void DrawingCanvas::extendLayer()
+{
+    if (m_layer.isNull())
+        return;
+    const QList<DrawingElement>& elements = m_state.elements();
+    if (m_cachedCount >= elements.size() || !isCacheable(elements.at(m_cachedCount)))
+        return;
+    QPainter painter(&m_layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QDateTime now = m_scheduler.now();
+    while (m_cachedCount < elements.size() && isCacheable(elements.at(m_cachedCount))) {
+        ElementPainter::paintElement(painter, elements.at(m_cachedCount), now);
+        m_lastCachedId = elements.at(m_cachedCount)->id;
+        ++m_cachedCount;
+    }
+}
+
+QRectF DrawingCanvas::liveBounds() const
+{
+    QRectF bounds;
+    const QList<DrawingElement>& elements = m_state.elements();
+    for (qsizetype i = m_cachedCount; i < elements.size(); ++i)
+        bounds = bounds.united(ElementPainter::paintBounds(elements.at(i)));
+    return bounds;
+}
+
+void DrawingCanvas::onElementsChanged(ElementsChange change)
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    const auto temp = m_state.tempElementID();
+    const DrawingElement* preview
+        = (temp && !elements.isEmpty() && elements.last()->id == *temp) ? &elements.last() : nullptr;
+    QList<QPointF> previewPoints = preview ? (*preview)->points : QList<QPointF>();
+
+    bool layerStillValid = m_cachedCount <= elements.size()
+        && (m_cachedCount == 0 || elements.at(m_cachedCount - 1)->id == m_lastCachedId);
+    QRectF dirty;
+    bool everything = false;
+    switch (change) {
+    case ElementsChange::previewChanged:
+        if (!layerStillValid) {
+            rebuildLayer();
+            everything = true;
+            break;
+        }
+        if (preview) {
+            const QList<QPointF>& before = m_lastPreviewPoints;
+            const qsizetype n = previewPoints.size();
+            const PaintRule rule = paintRule((*preview)->tool);
+            const bool tailOnly = rule == PaintRule::smoothedStroke || rule == PaintRule::dottedStroke
+                || rule == PaintRule::markerPasses || rule == PaintRule::blurLayers;
+            const bool grewByOne = n >= 2 && before.size() == n - 1 && before.last() == previewPoints.at(n - 2)
+                && (n < 3 || before.at(n - 3) == previewPoints.at(n - 3));
+            if (tailOnly && grewByOne) {
+                // Only the curve after the third-last point moves: the rest is unchanged.
+                ElementFields tail = preview->fields();
+                tail.points = previewPoints.mid(std::max<qsizetype>(0, n - 3));
+                dirty = ElementPainter::paintBounds(DrawingElement(tail));
+            } else {
+                dirty = m_lastLiveBounds.united(liveBounds());
+            }
+        } else {
+            dirty = m_lastLiveBounds.united(liveBounds());
+        }
+        break;
+    case ElementsChange::appended: {
+        if (!layerStillValid) {
+            rebuildLayer();
+            everything = true;
+            break;
+        }
+        const qsizetype firstNew = m_cachedCount;
+        extendLayer();
+        dirty = m_lastLiveBounds;
+        for (qsizetype i = firstNew; i < elements.size(); ++i)
+            dirty = dirty.united(ElementPainter::paintBounds(elements.at(i)));
+        break;
+    }
+    case ElementsChange::replaced:
+        rebuildLayer();
+        everything = true;
+        break;
+    }
+    m_lastPreviewPoints = std::move(previewPoints);
+    m_lastLiveBounds = liveBounds();
+    if (everything)
+        emit updateRequested({});
+    else if (!dirty.isEmpty())
+        emit updateRequested(dirty);
+    scheduleFrameIfFading();
+}
+
+void DrawingCanvas::paint(QPainter& painter, const QRectF& area)
+{
+    if (m_layer.isNull()) {
+        paintUncached(painter);
+        return;
+    }
+    const QRect target = area.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    if (!target.isEmpty()) {
+        const QRectF source(target.x() * m_dpr, target.y() * m_dpr, target.width() * m_dpr, target.height() * m_dpr);
+        painter.drawImage(QRectF(target), m_layer, source);
+    }
+    const QList<DrawingElement>& elements = m_state.elements();
+    if (m_cachedCount >= elements.size())
+        return;
+    const QDateTime now = m_scheduler.now();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = m_cachedCount; i < elements.size(); ++i)
+        if (ElementPainter::paintBounds(elements.at(i)).intersects(area))
+            ElementPainter::paintElement(painter, elements.at(i), now);
+    painter.restore();
+}
+
+void DrawingCanvas::paintUncached(QPainter& painter) const
+{
+    const QDateTime now = m_scheduler.now();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const DrawingElement& element : m_state.elements())
+        ElementPainter::paintElement(painter, element, now);
+    painter.restore();
+}
+
+// Lasers are never in the layer, so only the live elements need a look.
+bool DrawingCanvas::hasFadingLaser() const
+{
+    const QDateTime now = m_scheduler.now();
+    const QList<DrawingElement>& elements = m_state.elements();
+    for (qsizetype i = std::min(m_cachedCount, elements.size()); i < elements.size(); ++i) {
+        const DrawingElement& element = elements.at(i);
+        if (element->tool == DrawingTool::laserPointer
+            && element->timestamp.msecsTo(now) < ElementPainter::kLaserFadeSeconds * 1000)
+            return true;
+    }
+    return false;
+}
+
+void DrawingCanvas::scheduleFrameIfFading()
+{
+    if (!m_animated || m_frameScheduled || !hasFadingLaser())
+        return;
+    m_frameScheduled = true;
+    m_scheduler.after(std::chrono::milliseconds(kFrameIntervalMs), this, [this] { onFrame(); });
+}
+
+void DrawingCanvas::onFrame()
+{
+    m_frameScheduled = false;
+    QRectF lasers;
+    const QList<DrawingElement>& elements = m_state.elements();
+    for (qsizetype i = std::min(m_cachedCount, elements.size()); i < elements.size(); ++i)
+        if (elements.at(i)->tool == DrawingTool::laserPointer)
+            lasers = lasers.united(ElementPainter::paintBounds(elements.at(i)));
+    if (!lasers.isEmpty())
+        emit updateRequested(lasers);
+    scheduleFrameIfFading();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "render/ElementPainter.h"
+#include "state/DrawingElement.h"
+#include "state/DrawingState.h"
+#include "state/DrawingTool.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QUuid>
+
+class QPainter;
+class Scheduler;
+
+// The vector renderer of one canvas. Finished elements are drawn once into a layer at the
+// display's pixel ratio; each repaint blits the asked-for area of it and draws only what is
+// still live (the stroke being drawn, fading lasers and what lies above them) on top.
+class DrawingCanvas final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFrameIntervalMs = 16; // at most 60 repaints a second
+
+    DrawingCanvas(DrawingState& state, Scheduler& scheduler, bool animated = true, QObject* parent = nullptr);
+
+    // The canvas's size in points and the pixel ratio of its display; rebuilds the layer.
+    void setGeometry(QSize size, double devicePixelRatio);
+    QSize size() const { return m_size; }
+
+    // Paints what lies in `area` (points); the painter may be clipped to it.
+    void paint(QPainter& painter, const QRectF& area);
+    // Paints every element from scratch, with no layer: the reference look.
+    void paintUncached(QPainter& painter) const;
+    bool isAnimating() const { return m_frameScheduled; }
+    // How many elements the layer holds (the rest are drawn on every repaint).
+    qsizetype cachedCount() const { return m_cachedCount; }
+
+signals:
+    // Part of the canvas looks different; a null rectangle means all of it.
+    void updateRequested(const QRectF& area);
+
+private:
+    void onElementsChanged(ElementsChange change);
+    void rebuildLayer();
+    void extendLayer();
+    bool isCacheable(const DrawingElement& element) const;
+    QRectF liveBounds() const;
+    void scheduleFrameIfFading();
+    void onFrame();
+    bool hasFadingLaser() const;
+
+    DrawingState& m_state;
+    Scheduler& m_scheduler;
+    bool m_animated;
+    QSize m_size;
+    double m_dpr = 1.0;
+    QImage m_layer;
+    qsizetype m_cachedCount = 0;
+    QUuid m_lastCachedId;
+    // The live elements as last painted, to know what area an edit uncovers.
+    QRectF m_lastLiveBounds;
+    QList<QPointF> m_lastPreviewPoints;
+    bool m_frameScheduled = false;
+};

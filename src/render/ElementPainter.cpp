@@ -1,0 +1,394 @@
+#include "render/ElementPainter.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kMiterLimit = 10.0;
+constexpr double kAntialiasMargin = 2.0;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextExpandTabs;
+
+struct MarkerPass {
+    double dx, dy, alpha;
+};
+constexpr std::array<MarkerPass, 4> kMarkerPasses{{{0, 0, 0.55}, {1.2, 0.5, 0.3}, {-0.8, 1.0, 0.25}, {0.5, -1.2, 0.2}}};
+constexpr int kBlurLayers = 5;
+
+QColor withAlpha(QColor color, double factor)
+{
+    color.setAlphaF(float(std::clamp(color.alphaF() * factor, 0.0, 1.0)));
+    return color;
+}
+
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join)
+{
+    QPen pen(color, std::max(width, 0.0), Qt::SolidLine, cap, join);
+    pen.setMiterLimit(kMiterLimit);
+    return pen;
+}
+
+QPainterPath polyline(const QList<QPointF>& points, QPointF offset = {})
+{
+    QPainterPath path(points.first() + offset);
+    for (qsizetype i = 1; i < points.size(); ++i)
+        path.lineTo(points.at(i) + offset);
+    return path;
+}
+
+void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& color)
+{
+    if (radius <= 0)
+        return;
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    painter.fillPath(path, color);
+}
+
+QRectF pointsBox(const QList<QPointF>& points)
+{
+    double minX = points.first().x(), maxX = minX, minY = points.first().y(), maxY = minY;
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+double blurRadius(const ElementFields& e)
+{
+    return e.blurRadius.value_or(e.thickness * 2.0);
+}
+
+QPainterPath closedShapePath(DrawingTool tool, QRectF box)
+{
+    QPainterPath path;
+    const double midX = box.center().x(), midY = box.center().y();
+    switch (tool) {
+    case DrawingTool::rectangle:
+        path.addRect(box);
+        break;
+    case DrawingTool::ellipse:
+        path.addEllipse(box);
+        break;
+    case DrawingTool::triangle:
+        path.moveTo(midX, box.top());
+        path.lineTo(box.right(), box.bottom());
+        path.lineTo(box.left(), box.bottom());
+        path.closeSubpath();
+        break;
+    case DrawingTool::diamond:
+        path.moveTo(midX, box.top());
+        path.lineTo(box.right(), midY);
+        path.lineTo(midX, box.bottom());
+        path.lineTo(box.left(), midY);
+        path.closeSubpath();
+        break;
+    case DrawingTool::pen:
+    case DrawingTool::highlighter:
+    case DrawingTool::eraser:
+    case DrawingTool::marker:
+    case DrawingTool::blurBrush:
+    case DrawingTool::laserPointer:
+    case DrawingTool::dotPen:
+    case DrawingTool::cutMove:
+    case DrawingTool::arrow:
+    case DrawingTool::line:
+    case DrawingTool::text:
+    case DrawingTool::stamp:
+    case DrawingTool::magnifier:
+    case DrawingTool::spotlight:
+    case DrawingTool::select:
+    case DrawingTool::cursor:
+        break;
+    }
+    return path;
+}
+
+// The head's two ends, 30 degrees either side of the shaft, 3 widths back from the tip.
+std::pair<QPointF, QPointF> arrowHead(QPointF a, QPointF b, double thickness)
+{
+    const double theta = std::atan2(b.y() - a.y(), b.x() - a.x());
+    const double length = thickness * 3.0;
+    constexpr double spread = std::numbers::pi / 6.0;
+    const QPointF h1 = b - length * QPointF(std::cos(theta - spread), std::sin(theta - spread));
+    const QPointF h2 = b - length * QPointF(std::cos(theta + spread), std::sin(theta + spread));
+    return {h1, h2};
+}
+
+void drawStroke(QPainter& painter, const ElementFields& e)
+{
+    const QColor color = withAlpha(e.color, e.opacity);
+    if (e.points.size() == 1) {
+        fillCircle(painter, e.points.first(), e.thickness / 2.0, color);
+        return;
+    }
+    painter.strokePath(
+        ElementPainter::smoothedPath(e.points), strokePen(color, e.thickness, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void drawMarker(QPainter& painter, const ElementFields& e)
+{
+    if (e.points.size() < 2)
+        return;
+    for (const MarkerPass& pass : kMarkerPasses)
+        painter.strokePath(polyline(e.points, {pass.dx, pass.dy}),
+            strokePen(withAlpha(e.color, pass.alpha), e.thickness * 1.4, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void drawBlurBrush(QPainter& painter, const ElementFields& e)
+{
+    const double r = blurRadius(e);
+    const QPainterPath path = e.points.size() >= 2 ? polyline(e.points) : QPainterPath();
+    for (int i = 0; i < kBlurLayers; ++i) {
+        const double ri = r * (0.3 + 0.7 * i / double(kBlurLayers));
+        const QColor color = withAlpha(e.color, e.opacity * (1.0 - i / double(kBlurLayers)) * 0.35);
+        if (e.points.size() == 1)
+            fillCircle(painter, e.points.first(), ri, color);
+        else
+            painter.strokePath(path, strokePen(color, 2.0 * ri, Qt::RoundCap, Qt::RoundJoin));
+    }
+}
+
+void drawLaserPointer(QPainter& painter, const ElementFields& e, const QDateTime& now)
+{
+    const double age = double(e.timestamp.msecsTo(now)) / 1000.0;
+    const double a = ElementPainter::laserAlpha(age, e.opacity);
+    if (a <= 0)
+        return;
+    const double t = e.thickness;
+    if (e.points.size() == 1) {
+        fillCircle(painter, e.points.first(), t * 4.0, withAlpha(e.color, a * 0.25));
+        fillCircle(painter, e.points.first(), t, withAlpha(Qt::white, a * 0.9));
+        return;
+    }
+    const QPainterPath path = polyline(e.points);
+    painter.strokePath(path, strokePen(withAlpha(e.color, a * 0.2), t * 8.0, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path, strokePen(withAlpha(e.color, a * 0.4), t * 4.0, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path, strokePen(withAlpha(Qt::white, a * 0.85), t * 0.8, Qt::RoundCap, Qt::RoundJoin));
+}
+
+// Zero-length round-capped dashes draw nothing in QPainter, so the dots are stamped: one path,
+// filled once, so no dot darkens another.
+void drawDotPen(QPainter& painter, const ElementFields& e)
+{
+    const QColor color = withAlpha(e.color, e.opacity);
+    if (e.points.size() == 1) {
+        fillCircle(painter, e.points.first(), e.thickness / 2.0, color);
+        return;
+    }
+    if (e.thickness <= 0)
+        return;
+    const double gap = ElementPainter::dotGap(e.thickness);
+    QPainterPath dots;
+    for (const QPointF& c : ElementPainter::dotCentres(e.points, gap))
+        dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
+    painter.fillPath(dots, color);
+}
+
+void drawClosedShape(QPainter& painter, const ElementFields& e)
+{
+    if (e.points.size() < 2)
+        return;
+    const QRectF box = QRectF(e.points.first(), e.points.last()).normalized();
+    const QPainterPath path = closedShapePath(e.tool, box);
+    if (e.isFilled)
+        painter.fillPath(path, withAlpha(e.color, e.opacity * 0.3));
+    const bool roundJoin = e.tool == DrawingTool::triangle || e.tool == DrawingTool::diamond;
+    painter.strokePath(path, strokePen(e.color, e.thickness, Qt::FlatCap, roundJoin ? Qt::RoundJoin : Qt::MiterJoin));
+}
+
+void drawArrow(QPainter& painter, const ElementFields& e)
+{
+    if (e.points.size() < 2)
+        return;
+    const QPointF a = e.points.first(), b = e.points.last();
+    const auto [h1, h2] = arrowHead(a, b, e.thickness);
+    QPainterPath path(a);
+    path.lineTo(b);
+    path.moveTo(b);
+    path.lineTo(h1);
+    path.moveTo(b);
+    path.lineTo(h2);
+    painter.strokePath(path, strokePen(e.color, e.thickness, Qt::RoundCap, Qt::MiterJoin));
+}
+
+void drawLine(QPainter& painter, const ElementFields& e)
+{
+    if (e.points.size() < 2)
+        return;
+    QPainterPath path(e.points.first());
+    path.lineTo(e.points.last());
+    painter.strokePath(path, strokePen(e.color, e.thickness, Qt::RoundCap, Qt::MiterJoin));
+}
+
+void drawText(QPainter& painter, const ElementFields& e)
+{
+    if (!e.text || e.text->isEmpty())
+        return;
+    painter.save();
+    painter.setFont(ElementPainter::textFont(e.thickness));
+    painter.setPen(withAlpha(e.color, e.opacity));
+    painter.drawText(QRectF(e.points.first(), QSizeF(0, 0)), kTextFlags, *e.text);
+    painter.restore();
+}
+
+} // namespace
+
+QPainterPath ElementPainter::smoothedPath(const QList<QPointF>& points)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(points.first());
+    const qsizetype n = points.size();
+    for (qsizetype i = 1; i < n; ++i) {
+        if (i == n - 1)
+            path.lineTo(points.at(i));
+        else
+            path.quadTo(points.at(i), (points.at(i) + points.at(i + 1)) / 2.0);
+    }
+    return path;
+}
+
+QList<QPointF> ElementPainter::dotCentres(const QList<QPointF>& points, double gap)
+{
+    QList<QPointF> centres;
+    if (points.size() < 2 || !(gap > 0))
+        return centres;
+    // Walk the flattened curve, dropping a dot every `gap` of arc length from the start.
+    double untilNext = 0;
+    for (const QPolygonF& polygon : smoothedPath(points).toSubpathPolygons()) {
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF a = polygon.at(i - 1), b = polygon.at(i);
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            double at = untilNext;
+            while (at <= length) {
+                centres.append(length > 0 ? a + (b - a) * (at / length) : a);
+                at += gap;
+            }
+            untilNext = at - length;
+        }
+    }
+    if (centres.isEmpty())
+        centres.append(points.first());
+    return centres;
+}
+
+double ElementPainter::dotGap(double thickness)
+{
+    return std::max(thickness * 4.0, 10.0);
+}
+
+double ElementPainter::textFontSize(double thickness)
+{
+    return std::max(thickness * 4.0, 14.0);
+}
+
+// Sizes are points of the canvas, which are the painter's logical pixels.
+QFont ElementPainter::textFont(double thickness)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(std::max(1, int(std::lround(textFontSize(thickness)))));
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+double ElementPainter::laserAlpha(double ageSeconds, double opacity)
+{
+    if (ageSeconds >= kLaserFadeSeconds)
+        return 0.0;
+    return (1.0 - std::max(ageSeconds, 0.0) / kLaserFadeSeconds) * opacity;
+}
+
+void ElementPainter::paintElement(QPainter& painter, const DrawingElement& element, const QDateTime& now)
+{
+    const ElementFields& e = element.fields();
+    if (e.points.isEmpty())
+        return;
+    switch (paintRule(e.tool)) {
+    case PaintRule::smoothedStroke:
+        drawStroke(painter, e);
+        break;
+    case PaintRule::markerPasses:
+        drawMarker(painter, e);
+        break;
+    case PaintRule::blurLayers:
+        drawBlurBrush(painter, e);
+        break;
+    case PaintRule::laserGlow:
+        drawLaserPointer(painter, e, now);
+        break;
+    case PaintRule::dottedStroke:
+        drawDotPen(painter, e);
+        break;
+    case PaintRule::closedShape:
+        drawClosedShape(painter, e);
+        break;
+    case PaintRule::arrow:
+        drawArrow(painter, e);
+        break;
+    case PaintRule::line:
+        drawLine(painter, e);
+        break;
+    case PaintRule::text:
+        drawText(painter, e);
+        break;
+    case PaintRule::nothing:
+        break;
+    }
+}
+
+QRectF ElementPainter::paintBounds(const DrawingElement& element)
+{
+    const ElementFields& e = element.fields();
+    if (e.points.isEmpty())
+        return {};
+    const double t = std::max(e.thickness, 0.0);
+    QRectF box = pointsBox(e.points);
+    double reach = t / 2.0;
+    switch (paintRule(e.tool)) {
+    case PaintRule::smoothedStroke:
+    case PaintRule::dottedStroke:
+    case PaintRule::line:
+        break;
+    case PaintRule::markerPasses:
+        reach = t * 0.7 + 1.2;
+        break;
+    case PaintRule::blurLayers:
+        reach = std::max(blurRadius(e), 0.0) * 0.86;
+        break;
+    case PaintRule::laserGlow:
+        reach = t * 4.0;
+        break;
+    case PaintRule::closedShape:
+        reach = t; // a right-angled miter reaches t/2 * sqrt(2)
+        break;
+    case PaintRule::arrow: {
+        const auto [h1, h2] = arrowHead(e.points.first(), e.points.last(), t);
+        box = box.united(QRectF(h1, h2).normalized());
+        break;
+    }
+    case PaintRule::text:
+        if (!e.text || e.text->isEmpty())
+            return {};
+        box = QFontMetricsF(textFont(e.thickness))
+                  .boundingRect(QRectF(e.points.first(), QSizeF(0, 0)), kTextFlags, *e.text);
+        box = box.united(QRectF(e.points.first(), QSizeF(0, 0)));
+        reach = 0;
+        break;
+    case PaintRule::nothing:
+        return {};
+    }
+    const double grow = reach + kAntialiasMargin;
+    return box.adjusted(-grow, -grow, grow, grow);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "state/DrawingElement.h"
+#include "state/DrawingTool.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <cstddef>
+
+class QPainter;
+
+// How one tool's elements are painted.
+enum class PaintRule {
+    smoothedStroke,
+    markerPasses,
+    blurLayers,
+    laserGlow,
+    dottedStroke,
+    closedShape,
+    arrow,
+    line,
+    text,
+    nothing,
+};
+
+struct ToolPaintRule {
+    DrawingTool tool;
+    PaintRule rule;
+};
+
+// clang-format off
+inline constexpr std::array<ToolPaintRule, kDrawingToolCount> kToolPaintRules{{
+    {DrawingTool::pen,          PaintRule::smoothedStroke},
+    {DrawingTool::highlighter,  PaintRule::smoothedStroke},
+    {DrawingTool::eraser,       PaintRule::nothing},
+    {DrawingTool::marker,       PaintRule::markerPasses},
+    {DrawingTool::blurBrush,    PaintRule::blurLayers},
+    {DrawingTool::laserPointer, PaintRule::laserGlow},
+    {DrawingTool::dotPen,       PaintRule::dottedStroke},
+    {DrawingTool::cutMove,      PaintRule::nothing},
+    {DrawingTool::rectangle,    PaintRule::closedShape},
+    {DrawingTool::ellipse,      PaintRule::closedShape},
+    {DrawingTool::triangle,     PaintRule::closedShape},
+    {DrawingTool::diamond,      PaintRule::closedShape},
+    {DrawingTool::arrow,        PaintRule::arrow},
+    {DrawingTool::line,         PaintRule::line},
+    {DrawingTool::text,         PaintRule::text},
+    {DrawingTool::stamp,        PaintRule::nothing},
+    {DrawingTool::magnifier,    PaintRule::nothing},
+    {DrawingTool::spotlight,    PaintRule::nothing},
+    {DrawingTool::select,       PaintRule::nothing},
+    {DrawingTool::cursor,       PaintRule::nothing},
+}};
+// clang-format on
+
+constexpr bool toolPaintRulesInOrder()
+{
+    for (std::size_t i = 0; i < kToolPaintRules.size(); ++i)
+        if (static_cast<std::size_t>(kToolPaintRules[i].tool) != i)
+            return false;
+    return true;
+}
+static_assert(toolPaintRulesInOrder(), "kToolPaintRules rows must follow DrawingTool's order");
+
+constexpr PaintRule paintRule(DrawingTool tool)
+{
+    return kToolPaintRules[static_cast<std::size_t>(tool)].rule;
+}
+
+// How each element looks: shared by the canvas and by export.
+class ElementPainter {
+public:
+    static constexpr double kLaserFadeSeconds = 3.0;
+
+    // One element as it looks at time `now` (only the laser looks at the time).
+    static void paintElement(QPainter& painter, const DrawingElement& element, const QDateTime& now);
+    // Everything `paintElement` may touch, antialiasing included; empty when it draws nothing.
+    static QRectF paintBounds(const DrawingElement& element);
+    // The smoothed curve through the points: through the first, every midpoint and the last.
+    static QPainterPath smoothedPath(const QList<QPointF>& points);
+    // Centres of the dot pen's dots: every `gap` points along the smoothed curve from its start.
+    static QList<QPointF> dotCentres(const QList<QPointF>& points, double gap);
+    static double dotGap(double thickness);
+    static QFont textFont(double thickness);
+    static double textFontSize(double thickness);
+    // The laser's alpha factor at `age` seconds.
+    static double laserAlpha(double ageSeconds, double opacity);
+};
