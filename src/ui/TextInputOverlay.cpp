@@ -1,0 +1,81 @@
+#include "ui/TextInputOverlay.h"
+
+#include "render/ElementPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+// QLineEdit keeps 2 points left and right and 1 above and below its text on its own.
+constexpr int kLineEditMarginX = 2;
+constexpr int kLineEditMarginY = 1;
+constexpr double kCorner = 4;
+} // namespace
+
+TextInputOverlay::TextInputOverlay(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setFrame(false);
+    setPlaceholderText(QString());
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setAutoFillBackground(false);
+    setTextMargins(int(kPadX) - kLineEditMarginX, int(kPadY) - kLineEditMarginY, int(kPadX) - kLineEditMarginX,
+        int(kPadY) - kLineEditMarginY);
+    setContentsMargins(0, 0, 0, 0);
+    connect(this, &QLineEdit::textChanged, this, &TextInputOverlay::fitToText);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (onCommit)
+            onCommit();
+    });
+    setColor(Qt::white);
+    setFontSize(3);
+}
+
+void TextInputOverlay::setColor(const QColor& color)
+{
+    m_color = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+    update();
+}
+
+void TextInputOverlay::setFontSize(double thickness)
+{
+    setFont(ElementPainter::textFont(thickness));
+    fitToText();
+}
+
+void TextInputOverlay::placeAt(QPointF textOrigin)
+{
+    m_origin = textOrigin;
+    move(int(std::lround(textOrigin.x() - kPadX)), int(std::lround(textOrigin.y() - kPadY)));
+}
+
+void TextInputOverlay::fitToText()
+{
+    const QFontMetricsF metrics(font());
+    // Grows to the right only: the left edge stays where it was placed.
+    const int width = int(std::ceil(metrics.horizontalAdvance(text()) + 2 * kPadX + 2));
+    const int height = int(std::ceil(metrics.height() + 2 * kPadY));
+    resize(width, height);
+}
+
+void TextInputOverlay::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
+        painter.fillPath(frame, QColor(255, 255, 255, 38));
+        QColor outline = m_color;
+        outline.setAlphaF(outline.alphaF() * 0.6f);
+        painter.strokePath(frame, QPen(outline, 1));
+    }
+    QLineEdit::paintEvent(event);
+}
