@@ -14,7 +14,6 @@ DrawingCanvas::DrawingCanvas(DrawingState& state, Scheduler& scheduler, bool ani
     , m_animated(animated)
 {
     connect(&m_state, &DrawingState::elementsChanged, this, &DrawingCanvas::onElementsChanged);
-    m_lastLiveBounds = liveBounds();
     scheduleFrameIfFading();
 }
 
@@ -70,22 +69,16 @@ void DrawingCanvas::extendLayer()
     }
 }
 
-QRectF DrawingCanvas::liveBounds() const
-{
-    QRectF bounds;
-    const QList<DrawingElement>& elements = m_state.elements();
-    for (qsizetype i = m_cachedCount; i < elements.size(); ++i)
-        bounds = bounds.united(ElementPainter::paintBounds(elements.at(i)));
-    return bounds;
-}
-
 void DrawingCanvas::onElementsChanged(ElementsChange change)
 {
     const QList<DrawingElement>& elements = m_state.elements();
     const auto temp = m_state.tempElementID();
     const DrawingElement* preview
         = (temp && !elements.isEmpty() && elements.last()->id == *temp) ? &elements.last() : nullptr;
-    QList<QPointF> previewPoints = preview ? (*preview)->points : QList<QPointF>();
+    // Only the preview's length and last points are kept: holding its list would make the
+    // model copy the whole stroke when it appends the next point.
+    const QList<QPointF> noPoints;
+    const QList<QPointF>& previewPoints = preview ? (*preview)->points : noPoints;
 
     bool layerStillValid = m_cachedCount <= elements.size()
         && (m_cachedCount == 0 || elements.at(m_cachedCount - 1)->id == m_lastCachedId);
@@ -99,23 +92,23 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
             break;
         }
         if (preview) {
-            const QList<QPointF>& before = m_lastPreviewPoints;
             const qsizetype n = previewPoints.size();
             const PaintRule rule = paintRule((*preview)->tool);
             const bool tailOnly = rule == PaintRule::smoothedStroke || rule == PaintRule::dottedStroke
                 || rule == PaintRule::markerPasses || rule == PaintRule::blurLayers;
-            const bool grewByOne = n >= 2 && before.size() == n - 1 && before.last() == previewPoints.at(n - 2)
-                && (n < 3 || before.at(n - 3) == previewPoints.at(n - 3));
+            const bool grewByOne = n >= 2 && m_lastPreviewSize == n - 1
+                && m_lastPreviewTail[1] == previewPoints.at(n - 2)
+                && (n < 3 || m_lastPreviewTail[0] == previewPoints.at(n - 3));
             if (tailOnly && grewByOne) {
                 // Only the curve after the third-last point moves: the rest is unchanged.
                 ElementFields tail = preview->fields();
                 tail.points = previewPoints.mid(std::max<qsizetype>(0, n - 3));
                 dirty = ElementPainter::paintBounds(DrawingElement(tail));
             } else {
-                dirty = m_lastLiveBounds.united(liveBounds());
+                dirty = m_lastPreviewBounds.united(ElementPainter::paintBounds(*preview));
             }
         } else {
-            dirty = m_lastLiveBounds.united(liveBounds());
+            dirty = m_lastPreviewBounds;
         }
         break;
     case ElementsChange::appended: {
@@ -126,7 +119,9 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         }
         const qsizetype firstNew = m_cachedCount;
         extendLayer();
-        dirty = m_lastLiveBounds;
+        // Elements that moved into the layer look as they did; only the new ones and the
+        // preview they replace need painting.
+        dirty = m_lastPreviewBounds;
         for (qsizetype i = firstNew; i < elements.size(); ++i)
             dirty = dirty.united(ElementPainter::paintBounds(elements.at(i)));
         break;
@@ -136,8 +131,10 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         everything = true;
         break;
     }
-    m_lastPreviewPoints = std::move(previewPoints);
-    m_lastLiveBounds = liveBounds();
+    m_lastPreviewSize = previewPoints.size();
+    m_lastPreviewTail = {m_lastPreviewSize >= 2 ? previewPoints.at(m_lastPreviewSize - 2) : QPointF(),
+        m_lastPreviewSize >= 1 ? previewPoints.last() : QPointF()};
+    m_lastPreviewBounds = preview ? ElementPainter::paintBounds(*preview) : QRectF();
     if (everything)
         emit updateRequested({});
     else if (!dirty.isEmpty())

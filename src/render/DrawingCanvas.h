@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QUuid>
 
+#include <array>
+
 class QPainter;
 class Scheduler;
 
@@ -46,7 +48,6 @@ private:
     void rebuildLayer();
     void extendLayer();
     bool isCacheable(const DrawingElement& element) const;
-    QRectF liveBounds() const;
     void scheduleFrameIfFading();
     void onFrame();
     bool hasFadingLaser() const;
@@ -59,8 +60,9 @@ private:
     QImage m_layer;
     qsizetype m_cachedCount = 0;
     QUuid m_lastCachedId;
-    // The live elements as last painted, to know what area an edit uncovers.
-    QRectF m_lastLiveBounds;
-    QList<QPointF> m_lastPreviewPoints;
+    // The preview as last announced, to know what area its next change uncovers.
+    QRectF m_lastPreviewBounds;
+    qsizetype m_lastPreviewSize = 0;
+    std::array<QPointF, 2> m_lastPreviewTail;
     bool m_frameScheduled = false;
 };

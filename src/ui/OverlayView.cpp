@@ -577,7 +577,10 @@ void OverlayView::handleSelectionChanged(QPointF location)
     if (!m_selAction) {
         const QPointF s = m_dragStart;
         const auto box = m_state.selectedElementIDs().isEmpty() ? std::nullopt : m_state.selectedBoundingBox();
-        if (box && box->contains(s)) {
+        // Left and top edges inside, right and bottom outside.
+        const bool insideBox
+            = box && s.x() >= box->left() && s.x() < box->right() && s.y() >= box->top() && s.y() < box->bottom();
+        if (insideBox) {
             m_selAction = SelAction{SelAction::Kind::moving, s};
         } else if (m_routeTool == DrawingTool::cutMove) {
             m_state.setSelectedElementIDs({});

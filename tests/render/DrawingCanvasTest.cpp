@@ -1,0 +1,214 @@
+#include "render/DrawingCanvas.h"
+#include "state/DrawingStateFixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr QSize kSize(400, 300);
+
+class DrawingCanvasTest : public DrawingStateTest {
+protected:
+    DrawingCanvasTest()
+    {
+        canvas = std::make_unique<DrawingCanvas>(*state, clock);
+        canvas->setGeometry(kSize, 1.0);
+        QObject::connect(
+            canvas.get(), &DrawingCanvas::updateRequested, [this](const QRectF& area) { requests.append(area); });
+    }
+
+    QImage blank(double dpr = 1.0) const
+    {
+        QImage image(kSize * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    QImage cached(double dpr = 1.0) const
+    {
+        QImage image = blank(dpr);
+        QPainter painter(&image);
+        canvas->paint(painter, QRectF(QPointF(0, 0), kSize));
+        return image;
+    }
+    QImage uncached(double dpr = 1.0) const
+    {
+        QImage image = blank(dpr);
+        QPainter painter(&image);
+        canvas->paintUncached(painter);
+        return image;
+    }
+    // One of every look, a laser in the middle and one stroke still being drawn.
+    void drawEveryTool()
+    {
+        state->setSelectedColor(QColor(30, 144, 255));
+        draw(DrawingTool::pen, {{20, 20}, {60, 40}, {100, 20}});
+        draw(DrawingTool::highlighter, {{20, 50}, {120, 55}});
+        draw(DrawingTool::marker, {{20, 80}, {90, 95}, {140, 80}});
+        draw(DrawingTool::blurBrush, {{160, 30}, {220, 60}});
+        draw(DrawingTool::dotPen, {{20, 120}, {180, 130}});
+        state->setIsFilled(true);
+        draw(DrawingTool::rectangle, {{200, 100}, {260, 150}});
+        draw(DrawingTool::ellipse, {{270, 100}, {330, 150}});
+        state->setIsFilled(false);
+        draw(DrawingTool::triangle, {{200, 160}, {260, 210}});
+        draw(DrawingTool::laserPointer, {{40, 160}, {150, 200}});
+        draw(DrawingTool::diamond, {{270, 160}, {330, 210}});
+        draw(DrawingTool::arrow, {{20, 230}, {180, 260}});
+        draw(DrawingTool::line, {{200, 230}, {380, 280}});
+        state->addTextElement({300, 20}, QStringLiteral("Note"));
+        state->selectTool(DrawingTool::pen);
+        state->startDrawing({340, 60});
+        state->continueDrawing({360, 90});
+        state->continueDrawing({390, 70});
+    }
+
+    std::unique_ptr<DrawingCanvas> canvas;
+    QList<QRectF> requests;
+};
+
+TEST_F(DrawingCanvasTest, LayeredPaintMatchesAFullRedrawThroughEveryKindOfChange)
+{
+    drawEveryTool();
+    EXPECT_EQ(cached(), uncached()) << "appends and a live stroke";
+    state->finishStroke();
+    EXPECT_EQ(cached(), uncached()) << "the live stroke finished";
+    state->undo();
+    EXPECT_EQ(cached(), uncached()) << "undo";
+    state->setSelectedElementIDs({state->elements().first()->id});
+    state->moveSelected({15, 10});
+    EXPECT_EQ(cached(), uncached()) << "move";
+    clock.advance(3600ms);
+    EXPECT_EQ(cached(), uncached()) << "the laser removed";
+    state->clearAll();
+    EXPECT_EQ(cached(), uncached()) << "clear";
+}
+
+TEST_F(DrawingCanvasTest, LayerFollowsTheDisplayPixelRatio)
+{
+    canvas->setGeometry(kSize, 2.0);
+    drawEveryTool();
+    const QImage sharp = cached(2.0);
+    EXPECT_EQ(sharp, uncached(2.0));
+    EXPECT_EQ(sharp.size(), kSize * 2);
+}
+
+TEST_F(DrawingCanvasTest, RepaintingOnlyTheRequestedAreasGivesTheFullPicture)
+{
+    drawEveryTool();
+    state->finishStroke();
+    QImage screen = cached();
+    // Each change is painted into the same image, only inside the area it asked for.
+    auto apply = [&] {
+        QPainter painter(&screen);
+        for (const QRectF& area : std::as_const(requests)) {
+            const QRect r = area.isNull() ? QRect(QPoint(0, 0), kSize) : area.toAlignedRect();
+            painter.setClipRect(r);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(r, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            canvas->paint(painter, r);
+        }
+        requests.clear();
+    };
+    struct Stroke {
+        DrawingTool tool;
+        double thickness;
+    };
+    for (const Stroke s : {Stroke{DrawingTool::pen, 3}, Stroke{DrawingTool::highlighter, 12},
+             Stroke{DrawingTool::marker, 6}, Stroke{DrawingTool::dotPen, 4}, Stroke{DrawingTool::blurBrush, 5},
+             Stroke{DrawingTool::rectangle, 2}, Stroke{DrawingTool::arrow, 4}, Stroke{DrawingTool::laserPointer, 3}}) {
+        state->selectTool(s.tool);
+        state->setStrokeThickness(s.thickness);
+        state->startDrawing({50, 150});
+        for (int i = 1; i <= 12; ++i) {
+            state->continueDrawing({50.0 + i * 23, 150 + 60 * std::sin(i * 0.7)});
+            // A shape's outline and a laser's fade change as a whole; a stroke only near its end.
+            const bool shape = s.tool == DrawingTool::rectangle || s.tool == DrawingTool::arrow
+                || s.tool == DrawingTool::laserPointer;
+            for (const QRectF& area : std::as_const(requests)) {
+                if (!shape && i > 1) {
+                    EXPECT_LT(area.width() * area.height(), 60.0 * 150.0)
+                        << rawValue(s.tool).toStdString() << " point " << i;
+                }
+            }
+            apply();
+            ASSERT_EQ(screen, uncached()) << rawValue(s.tool).toStdString() << " point " << i;
+        }
+        state->finishStroke();
+        apply();
+        ASSERT_EQ(screen, uncached()) << rawValue(s.tool).toStdString() << " finished";
+    }
+}
+
+TEST_F(DrawingCanvasTest, FinishedElementsGoIntoTheLayerAndLasersStayLive)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 20}});
+    draw(DrawingTool::pen, {{30, 10}, {40, 20}});
+    EXPECT_EQ(canvas->cachedCount(), 2);
+    state->startDrawing({50, 50});
+    state->continueDrawing({60, 60});
+    EXPECT_EQ(canvas->cachedCount(), 2) << "the live preview is drawn on top, not cached";
+    state->finishStroke();
+    EXPECT_EQ(canvas->cachedCount(), 3);
+    draw(DrawingTool::laserPointer, {{10, 100}, {100, 100}});
+    draw(DrawingTool::pen, {{10, 120}, {100, 120}});
+    EXPECT_EQ(canvas->cachedCount(), 3) << "the laser fades, and what lies above it must stay above it";
+    clock.advance(3500ms);
+    EXPECT_EQ(state->elements().size(), 4);
+    EXPECT_EQ(canvas->cachedCount(), 4);
+}
+
+TEST_F(DrawingCanvasTest, LaserFramesRunOnlyWhileALaserFades)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 20}});
+    EXPECT_FALSE(canvas->isAnimating());
+    EXPECT_EQ(clock.pendingCount(), 0) << "an idle canvas schedules nothing";
+
+    draw(DrawingTool::laserPointer, {{10, 100}, {100, 100}});
+    EXPECT_TRUE(canvas->isAnimating());
+    requests.clear();
+    clock.advance(1000ms);
+    // One frame per 16 ms, each repainting only the laser.
+    EXPECT_NEAR(requests.size(), 1000 / DrawingCanvas::kFrameIntervalMs, 2);
+    for (const QRectF& area : std::as_const(requests))
+        EXPECT_TRUE(QRectF(-20, 60, 150, 80).contains(area));
+    clock.advance(2100ms);
+    EXPECT_FALSE(canvas->isAnimating()) << "faded out: no more frames, though the element lingers until 3.5 s";
+    EXPECT_EQ(state->elements().size(), 2);
+    requests.clear();
+    clock.advance(1000ms);
+    EXPECT_EQ(state->elements().size(), 1);
+    EXPECT_EQ(requests.size(), 1) << "only the removal itself";
+    EXPECT_FALSE(canvas->isAnimating());
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(DrawingCanvasTest, StillCanvasNeverAnimates)
+{
+    DrawingCanvas still(*state, clock, false);
+    draw(DrawingTool::laserPointer, {{10, 100}, {100, 100}});
+    EXPECT_FALSE(still.isAnimating());
+}
+
+TEST_F(DrawingCanvasTest, LaserIsPaintedAtTheClocksAge)
+{
+    state->setSelectedColor(Qt::red);
+    state->selectTool(DrawingTool::laserPointer);
+    state->setStrokeThickness(4);
+    draw({{100, 150}, {300, 150}});
+    clock.advance(1500ms);
+    // Between 2t and 4t from the line only the outer glow lies, at alpha 0.5 x 0.2.
+    EXPECT_NEAR(cached().pixelColor(200, 162).alphaF(), 0.1, 0.01);
+    clock.advance(1500ms);
+    EXPECT_EQ(cached().pixelColor(200, 150).alpha(), 0);
+}
+
+} // namespace
