@@ -183,6 +183,7 @@ void DrawingState::startDrawing(QPointF point)
         return;
     saveStateForUndo();
     m_currentStroke = {point};
+    m_strokeTool = m_selectedTool;
     m_isDrawing = true;
     announceHistory();
 }
@@ -204,7 +205,7 @@ QPointF DrawingState::applyDrawingAssistance(QPointF point)
         result = QPointF(snap(result.x(), grid), snap(result.y(), grid));
     }
     m_strokeCutBack = false;
-    if (m_preferences.boolValue(kStraightLineAssistKey) && usesStraightLineAssist(m_selectedTool)
+    if (m_preferences.boolValue(kStraightLineAssistKey) && usesStraightLineAssist(m_strokeTool)
         && !m_currentStroke.isEmpty()) {
         m_currentStroke = {m_currentStroke.first()};
         m_strokeCutBack = true;
@@ -271,12 +272,14 @@ ElementFields DrawingState::newElementFields() const
 {
     ElementFields fields;
     fields.id = QUuid::createUuid();
-    fields.tool = m_selectedTool;
+    // A stroke keeps the tool it began with: a tool switched mid-drag applies to the next one.
+    const DrawingTool tool = m_isDrawing ? m_strokeTool : m_selectedTool;
+    fields.tool = tool;
     fields.color = m_selectedColor;
     fields.thickness = m_strokeThickness;
-    fields.opacity = defaultOpacity(m_selectedTool);
+    fields.opacity = defaultOpacity(tool);
     fields.timestamp = m_scheduler.now();
-    switch (m_selectedTool) {
+    switch (tool) {
     case DrawingTool::marker:
         fields.textureType = TextureType::marker;
         break;
@@ -537,7 +540,8 @@ void DrawingState::resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRe
     }
     if (changed)
         emit elementsChanged(ElementsChange::replaced);
-    saveAnnotations();
+    if (!m_moveGestureActive) // a handle drag saves once, at its end
+        saveAnnotations();
 }
 
 void DrawingState::deleteSelected()

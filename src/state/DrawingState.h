@@ -111,6 +111,7 @@ public:
     // Alone: one snapshot and one save per call. Between begin and end of a move gesture:
     // the gesture's one snapshot is pushed at its start and the file is saved once at its end.
     void moveSelected(QPointF offset);
+    // A handle drag may run as a move gesture too: resizes inside it save once, at its end.
     void beginMoveGesture();
     void endMoveGesture();
     bool isMoveGestureActive() const { return m_moveGestureActive; }
@@ -177,6 +178,7 @@ private:
     QList<QPointF> m_currentStroke;
     bool m_isDrawing = false;
     std::optional<QUuid> m_tempElementID;
+    DrawingTool m_strokeTool = DrawingTool::pen;
     // Set by the straight-line assist when it cut the stroke back to its first point.
     bool m_strokeCutBack = false;
     bool m_moveGestureActive = false;

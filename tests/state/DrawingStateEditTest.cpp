@@ -633,3 +633,20 @@ TEST_F(Editing, LoadWithNothingToLoadOrAutoSaveOffChangesNothing)
 }
 
 } // namespace
+
+TEST_F(Editing, ResizesInsideAGestureSaveOnceAtItsEnd)
+{
+    draw({{0, 0}, {100, 50}});
+    state->setSelectedElementIDs({ids().at(0)});
+    const ElementPointsSnapshot snapshot{{ids().at(0), state->elements().first()->points}};
+    const qsizetype snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
+    state->beginMoveGesture();
+    for (int i = 1; i <= 20; ++i)
+        state->resizeFromSnapshot(snapshot, {0, 0, 100, 50}, {0, 0, 100.0 + i, 50});
+    EXPECT_EQ(store.saveCount, saves);
+    state->endMoveGesture();
+    EXPECT_EQ(store.saveCount, saves + 1);
+    EXPECT_EQ(store.lastSaved.first()->points.last(), QPointF(120, 50));
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+}

@@ -463,3 +463,19 @@ TEST_F(Strokes, UndoAndRedoNeverBringBackALaser)
 }
 
 } // namespace
+
+TEST_F(Strokes, StrokeKeepsTheToolItBeganWith)
+{
+    state->selectTool(DrawingTool::highlighter);
+    state->startDrawing({0, 0});
+    state->continueDrawing({10, 0});
+    state->selectTool(DrawingTool::select);
+    state->continueDrawing({20, 0});
+    EXPECT_EQ(state->elements().last()->tool, DrawingTool::highlighter);
+    state->finishStroke();
+    EXPECT_EQ(state->elements().last()->tool, DrawingTool::highlighter);
+    EXPECT_DOUBLE_EQ(state->elements().last()->opacity, 0.4);
+    state->selectTool(DrawingTool::pen);
+    draw({{0, 10}, {5, 10}});
+    EXPECT_EQ(state->elements().last()->tool, DrawingTool::pen);
+}
