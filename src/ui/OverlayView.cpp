@@ -501,9 +501,7 @@ void OverlayView::finishDrag(bool released)
     case DragRoute::eraser:
     case DragRoute::text:
     case DragRoute::spotlight:
-        m_route = route; // the end handler reads which drag it ends
-        handleDrawingEnded(released);
-        m_route = DragRoute::none;
+        handleDrawingEnded(route, released);
         return;
     case DragRoute::selection:
         handleSelectionEnded(released);
@@ -545,9 +543,9 @@ void OverlayView::handleDrawingChanged(QPointF location)
     }
 }
 
-void OverlayView::handleDrawingEnded(bool released)
+void OverlayView::handleDrawingEnded(DragRoute route, bool released)
 {
-    switch (m_route) {
+    switch (route) {
     case DragRoute::eraser:
         if (m_isEraserStrokeActive)
             m_state.endEraseStroke();

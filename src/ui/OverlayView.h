@@ -104,7 +104,7 @@ private:
     void finishDrag(bool released);
 
     void handleDrawingChanged(QPointF location);
-    void handleDrawingEnded(bool released);
+    void handleDrawingEnded(DragRoute route, bool released);
     void handleSelectionChanged(QPointF location);
     void handleSelectionEnded(bool released);
     void handleHandleChanged(QPointF translation);
