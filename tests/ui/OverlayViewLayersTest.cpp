@@ -1,0 +1,283 @@
+#include "OverlayViewFixture.h"
+#include "UiSnapshot.h"
+#include "ui/SpotlightOverlay.h"
+#include "ui/TextInputOverlay.h"
+#include "ui/WhiteboardBackground.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Layers = OverlayViewTest;
+
+TEST_F(Layers, ModeBadgeFadesInHoldsAndGoesOnPlainTimers)
+{
+    EXPECT_FALSE(view->showModeIndicator());
+    modes.switchTo(InteractionMode::interact);
+    EXPECT_TRUE(view->showModeIndicator());
+    clock.advance(300ms);
+    EXPECT_DOUBLE_EQ(view->modeIndicatorOpacity(), 1.0);
+    clock.advance(700ms); // 1 s: a second change shows it again
+    modes.switchTo(InteractionMode::draw);
+    clock.advance(500ms); // 1.5 s: the first change's fade begins
+    clock.advance(250ms);
+    EXPECT_LT(view->modeIndicatorOpacity(), 0.9);
+    clock.advance(250ms); // 2 s: removed, although the second change showed it
+    EXPECT_FALSE(view->showModeIndicator());
+    clock.advance(1500ms); // the second change's timers run out too
+    EXPECT_FALSE(view->showModeIndicator());
+    EXPECT_EQ(clock.pendingCount(), 0) << "nothing keeps running once it is gone";
+    EXPECT_FALSE(view->isAnimating());
+}
+
+TEST_F(Layers, ModeBadgeSitsCentredAHundredPointsAboveTheBottom)
+{
+    modes.switchTo(InteractionMode::interact);
+    const QRectF frame = view->modeIndicatorFrame();
+    EXPECT_NEAR(frame.center().x(), kViewSize.width() / 2.0, 0.5);
+    EXPECT_DOUBLE_EQ(frame.bottom(), kViewSize.height() - 100.0);
+    clock.advance(300ms);
+    const QImage image = fullRepaint();
+    EXPECT_GT(image.pixelColor(frame.center().toPoint()).alpha(), 150);
+}
+
+TEST_F(Layers, KeystrokeHintShowsTheLatestToolAndHidesAfterItsHold)
+{
+    auto post = [](QVariant tool, QVariant key) {
+        NotificationCenter::defaultCenter().post(
+            Notifications::keystrokeHint, {}, {{QStringLiteral("tool"), tool}, {QStringLiteral("key"), key}});
+    };
+    post(QVariant::fromValue(DrawingTool::marker), QStringLiteral("⌃3"));
+    EXPECT_TRUE(view->hintVisible());
+    EXPECT_EQ(view->hintTool(), DrawingTool::marker);
+    clock.advance(1000ms);
+    post(QVariant::fromValue(DrawingTool::arrow), QStringLiteral("⌃7"));
+    EXPECT_EQ(view->hintTool(), DrawingTool::arrow);
+    EXPECT_EQ(view->hintKey(), QStringLiteral("⌃7"));
+    clock.advance(1399ms);
+    EXPECT_TRUE(view->hintVisible()) << "the second post restarted the hold";
+    clock.advance(1ms);
+    EXPECT_FALSE(view->hintVisible());
+    EXPECT_EQ(view->hintTool(), DrawingTool::arrow) << "the last values stay";
+    clock.advance(300ms);
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    for (const auto& [tool, key] : {std::pair{QVariant::fromValue(DrawingTool::pen), QVariant(3)},
+             std::pair{QVariant(QStringLiteral("pen")), QVariant(QStringLiteral("⌃1"))},
+             std::pair{QVariant(), QVariant(QStringLiteral("⌃1"))}}) {
+        post(tool, key);
+        EXPECT_FALSE(view->hintVisible());
+        EXPECT_EQ(view->hintTool(), DrawingTool::arrow);
+    }
+}
+
+TEST_F(Layers, SpotlightDimsEverythingButItsHole)
+{
+    state->selectTool(DrawingTool::spotlight); // thickness 3: radius 180
+    moveTo({400, 300});
+    const QImage image = fullRepaint();
+    EXPECT_EQ(image.pixelColor(400, 300).alpha(), 0);
+    EXPECT_NEAR(image.pixelColor(400 + 108, 300).alphaF(), 0.072, 0.01) << "0.6 of the radius";
+    EXPECT_NEAR(image.pixelColor(400 + 181, 300).alphaF(), 0.72, 0.01);
+    EXPECT_NEAR(image.pixelColor(5, 5).alphaF(), 0.72, 0.01);
+    EXPECT_EQ(image.pixelColor(5, 5).red(), 0);
+
+    const SpotlightOverlay spot{{0, 0}, 180};
+    EXPECT_DOUBLE_EQ(spot.dimAlphaAt(0), 0);
+    EXPECT_NEAR(spot.dimAlphaAt(108), 0.072, 1e-9);
+    EXPECT_DOUBLE_EQ(spot.dimAlphaAt(180), 0.72);
+    EXPECT_DOUBLE_EQ(spot.dimAlphaAt(500), 0.72);
+}
+
+TEST_F(Layers, WhiteboardHidesTheScreenUnderItsGrid)
+{
+    const WhiteboardBackground board = WhiteboardBackground::standard();
+    EXPECT_EQ(board.lineCount(1440), 29);
+    EXPECT_EQ(board.lineCount(900), 19);
+
+    state->setWhiteboardMode(true);
+    clock.advance(400ms);
+    EXPECT_DOUBLE_EQ(view->whiteboardOpacity(), 1.0);
+    draw({{120, 120}, {180, 120}});
+    const QImage image = fullRepaint();
+    const QColor bg = image.pixelColor(75, 75);
+    EXPECT_EQ(bg.alpha(), 255);
+    EXPECT_NEAR(bg.redF(), 0.05, 0.01);
+    EXPECT_NEAR(bg.blueF(), 0.1, 0.01);
+    const QColor grid = image.pixelColor(100, 75); // the line at x = 100
+    EXPECT_GT(grid.blue(), bg.blue());
+    EXPECT_EQ(image.pixelColor(150, 120), state->selectedColor()) << "drawing lies over the board";
+
+    state->setWhiteboardMode(false);
+    clock.advance(400ms);
+    EXPECT_EQ(fullRepaint().pixelColor(75, 75).alpha(), 0);
+}
+
+TEST_F(Layers, LiftedCoversArePlainPatchesUnderTheDrawing)
+{
+    state->addLiftedCover({50, 50, 100, 80}, std::nullopt, QColor(10, 200, 30));
+    const QImage image = fullRepaint();
+    EXPECT_EQ(image.pixelColor(100, 90), QColor(10, 200, 30));
+    EXPECT_EQ(image.pixelColor(160, 90).alpha(), 0);
+}
+
+TEST_F(Layers, SelectionBoxAndHandlesShowForTheSelectTool)
+{
+    state->selectTool(DrawingTool::rectangle);
+    draw({{200, 200}, {300, 260}});
+    state->selectTool(DrawingTool::select);
+    state->selectElements({0, 0, 800, 600});
+    const QImage image = fullRepaint();
+    EXPECT_EQ(image.pixelColor(300, 260).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(300, 260), QColor(Qt::white)) << "a handle's white centre on the corner";
+    state->setSelectionRubberBand(QRectF(500, 400, 0, 0));
+    EXPECT_GT(fullRepaint().pixelColor(500, 400).alpha(), 0) << "a zero band is drawn one point wide";
+}
+
+// The window after many partial repaints must equal a fresh paint of everything.
+TEST_F(Layers, PartialRepaintsAddUpToAFullRepaint)
+{
+    state->setWhiteboardMode(true);
+    clock.advance(400ms);
+    struct Step {
+        DrawingTool tool;
+        QList<QPointF> points;
+    };
+    const Step steps[] = {
+        {DrawingTool::pen, {{50, 50}, {120, 90}, {200, 60}, {260, 140}}},
+        {DrawingTool::highlighter, {{60, 200}, {300, 210}, {320, 260}}},
+        {DrawingTool::marker, {{400, 60}, {500, 120}}},
+        {DrawingTool::blurBrush, {{420, 200}, {520, 260}}},
+        {DrawingTool::dotPen, {{50, 350}, {350, 380}}},
+        {DrawingTool::ellipse, {{600, 50}, {700, 140}}},
+        {DrawingTool::laserPointer, {{600, 300}, {700, 330}}},
+        {DrawingTool::arrow, {{400, 400}, {600, 500}}},
+        {DrawingTool::eraser, {{120, 90}}},
+    };
+    for (const Step& s : steps) {
+        state->selectTool(s.tool);
+        press(s.points.first());
+        for (qsizetype i = 1; i < s.points.size(); ++i) {
+            moveTo(s.points.at(i));
+            flush();
+        }
+        release(s.points.last());
+        flush();
+    }
+    clock.advance(1000ms); // laser frames
+    state->selectTool(DrawingTool::select);
+    drag({{450, 90}, {470, 110}}); // move the marker
+    state->selectTool(DrawingTool::spotlight);
+    moveTo({300, 300});
+    flush();
+    moveTo({340, 320});
+    const QImage partial = screen().convertToFormat(QImage::Format_ARGB32_Premultiplied), full = fullRepaint();
+    ASSERT_EQ(partial.size(), full.size());
+    QRect differs;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (partial.pixel(x, y) != full.pixel(x, y))
+                differs = differs.united(QRect(x, y, 1, 1));
+    EXPECT_TRUE(differs.isEmpty()) << differs.x() << "," << differs.y() << " " << differs.width() << "x"
+                                   << differs.height();
+}
+
+TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
+{
+    state->setSelectedColor(Qt::white);
+    state->selectTool(DrawingTool::text);
+    drag({{100, 200}});
+    QTest::keyClicks(&view->textField(), QStringLiteral("Hi"));
+    view->textField().setCursorPosition(0);
+    view->textField().deselect();
+    // Ink rows and columns of the field's text, against those of the committed element.
+    auto inkBox = [](const QImage& image, QRect within) {
+        QRect box;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x)
+                if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).alpha() > 200)
+                    box = box.united(QRect(x, y, 1, 1));
+        return box;
+    };
+    QImage field(view->textField().size(), QImage::Format_ARGB32_Premultiplied);
+    field.fill(Qt::black);
+    view->textField().render(&field, {}, {}, QWidget::DrawChildren);
+    const QRect typed = inkBox(field, field.rect().adjusted(3, 2, -3, -2)).translated(view->textField().pos());
+    QTest::keyClick(&view->textField(), Qt::Key_Return);
+    QImage drawn(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    view->render(&drawn, {}, {}, QWidget::DrawChildren);
+    const QRect committed = inkBox(drawn, QRect(90, 190, 60, 40));
+    EXPECT_NEAR(typed.left(), committed.left(), 1);
+    EXPECT_NEAR(typed.top(), committed.top(), 1);
+    EXPECT_NEAR(typed.width(), committed.width(), 2);
+}
+
+TEST_F(Layers, IdleViewSchedulesNothing)
+{
+    draw({{10, 10}, {50, 50}});
+    state->selectTool(DrawingTool::spotlight);
+    moveTo({100, 100});
+    clock.advance(5000ms);
+    EXPECT_EQ(clock.pendingCount(), 0);
+    EXPECT_FALSE(view->isAnimating());
+}
+
+// Leaves a picture of one element of every tool in the build folder, to look at.
+TEST_F(Layers, EveryToolSnapshot)
+{
+    struct Entry {
+        DrawingTool tool;
+        QList<QPointF> points;
+        QColor color;
+        double thickness;
+        bool filled;
+    };
+    const QColor coral(0xF4, 0x64, 0x4D), yellow(0xFF, 0xD1, 0x66), pink(0xE9, 0x45, 0x8C), sky(80, 170, 255);
+    const Entry entries[] = {
+        {DrawingTool::pen, {{40, 60}, {90, 30}, {140, 80}, {190, 40}}, coral, 4, false},
+        {DrawingTool::highlighter, {{230, 50}, {380, 55}}, yellow, 16, false},
+        {DrawingTool::marker, {{420, 40}, {480, 80}, {560, 50}}, pink, 6, false},
+        {DrawingTool::blurBrush, {{600, 50}, {740, 70}}, sky, 6, false},
+        {DrawingTool::dotPen, {{40, 160}, {120, 130}, {200, 180}}, sky, 3, false},
+        {DrawingTool::rectangle, {{240, 120}, {340, 190}}, coral, 3, false},
+        {DrawingTool::rectangle, {{360, 120}, {460, 190}}, coral, 3, true},
+        {DrawingTool::ellipse, {{480, 120}, {580, 190}}, yellow, 3, true},
+        {DrawingTool::triangle, {{600, 120}, {680, 190}}, pink, 3, false},
+        {DrawingTool::diamond, {{690, 120}, {770, 190}}, sky, 3, true},
+        {DrawingTool::arrow, {{40, 250}, {200, 300}}, yellow, 4, false},
+        {DrawingTool::line, {{240, 300}, {400, 240}}, pink, 3, false},
+        {DrawingTool::laserPointer, {{440, 260}, {520, 300}, {600, 260}}, coral, 3, false},
+    };
+    for (const Entry& e : entries) {
+        state->selectTool(e.tool);
+        state->setSelectedColor(e.color);
+        state->setStrokeThickness(e.thickness);
+        state->setIsFilled(e.filled);
+        state->startDrawing(e.points.first());
+        for (qsizetype i = 1; i < e.points.size(); ++i)
+            state->continueDrawing(e.points.at(i));
+        state->finishStroke();
+    }
+    state->setSelectedColor(Qt::white);
+    state->setStrokeThickness(5);
+    state->addTextElement({640, 250}, QStringLiteral("Text 20pt"));
+    clock.advance(500ms); // the laser a little faded
+    QImage picture = snapshotBackdrop(kViewSize);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, fullRepaint());
+    }
+    const QString path = snapshotPath(QStringLiteral("canvas-every-tool.png"));
+    ASSERT_TRUE(picture.save(path)) << path.toStdString();
+    EXPECT_EQ(state->elements().size(), 14);
+}
+
+} // namespace

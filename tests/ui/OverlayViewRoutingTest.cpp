@@ -1,0 +1,345 @@
+#include "OverlayViewFixture.h"
+#include "ui/TextInputOverlay.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Routing = OverlayViewTest;
+
+TEST_F(Routing, ClickWithThePenIsADotAndOneUndoStep)
+{
+    const qsizetype snapshots = state->undoStack().size();
+    drag({{100, 100}});
+    ASSERT_EQ(state->elements().size(), 1);
+    EXPECT_EQ(state->elements().first()->points, (QList<QPointF>{{100, 100}}));
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_FALSE(state->isDrawing());
+    EXPECT_FALSE(view->isDrawing());
+}
+
+TEST_F(Routing, DragDrawsTheCurrentTool)
+{
+    state->selectTool(DrawingTool::marker);
+    drag({{100, 100}, {150, 120}, {200, 100}});
+    ASSERT_EQ(state->elements().size(), 1);
+    EXPECT_EQ(state->elements().first()->tool, DrawingTool::marker);
+    EXPECT_EQ(state->elements().first()->points.size(), 3);
+}
+
+// A switch in the middle of a drag must neither leave the stroke open nor join the next drag to it.
+TEST_F(Routing, ToolOrModeSwitchMidDragFinishesWhatThePressBegan)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> switchMidDrag;
+    };
+    const Case cases[] = {
+        {"tool to select", [this] { state->selectTool(DrawingTool::select); }},
+        {"tool to eraser", [this] { state->selectTool(DrawingTool::eraser); }},
+        {"mode to interact", [this] { modes.switchTo(InteractionMode::interact); }},
+    };
+    for (const Case& c : cases) {
+        state->clearAll();
+        modes.switchTo(InteractionMode::draw);
+        state->selectTool(DrawingTool::pen);
+        press({100, 100});
+        moveTo({120, 100});
+        c.switchMidDrag();
+        moveTo({140, 100});
+        release({160, 100});
+        EXPECT_FALSE(state->isDrawing()) << c.name;
+        EXPECT_EQ(view->dragRoute(), OverlayView::DragRoute::none) << c.name;
+        ASSERT_EQ(state->elements().size(), 1) << c.name;
+        EXPECT_EQ(state->elements().first()->tool, DrawingTool::pen) << c.name;
+
+        // The next pen drag is an element of its own with its own undo step.
+        modes.switchTo(InteractionMode::draw);
+        state->selectTool(DrawingTool::pen);
+        const qsizetype snapshots = state->undoStack().size();
+        drag({{300, 300}, {320, 320}});
+        ASSERT_EQ(state->elements().size(), 2) << c.name;
+        EXPECT_EQ(state->elements().last()->points.first(), QPointF(300, 300)) << c.name << ": no stray segment";
+        EXPECT_EQ(state->undoStack().size(), snapshots + 1) << c.name;
+    }
+}
+
+TEST_F(Routing, EraserDragIsOneUndoStepTakenAtThePress)
+{
+    draw({{100, 100}, {110, 100}});
+    draw({{200, 100}, {210, 100}});
+    draw({{300, 100}, {310, 100}});
+    draw({{400, 100}, {410, 100}});
+    state->undo();
+    ASSERT_FALSE(state->redoStack().isEmpty());
+    state->selectTool(DrawingTool::eraser);
+    const qsizetype snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
+    press({100, 100});
+    EXPECT_TRUE(view->isEraserStrokeActive());
+    moveTo({200, 100});
+    moveTo({300, 100});
+    release({300, 100});
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_TRUE(state->redoStack().isEmpty());
+    EXPECT_EQ(store.saveCount, saves + 1) << "saved once, at the end";
+    EXPECT_FALSE(view->isEraserStrokeActive());
+
+    drag({{700, 500}}); // erases nothing, still one step
+    EXPECT_EQ(state->undoStack().size(), snapshots + 2);
+    state->undo();
+    state->undo();
+    EXPECT_EQ(state->elements().size(), 3);
+}
+
+TEST_F(Routing, EraserLeavingDrawModeMidDragClearsItsFlag)
+{
+    state->selectTool(DrawingTool::eraser);
+    press({100, 100});
+    modes.switchTo(InteractionMode::interact);
+    EXPECT_FALSE(view->isEraserStrokeActive());
+    release({100, 100});
+    modes.switchTo(InteractionMode::draw);
+    EXPECT_FALSE(view->isEraserStrokeActive());
+}
+
+TEST_F(Routing, TextToolOpensTheFieldOnlyForAClick)
+{
+    state->selectTool(DrawingTool::text);
+    struct Case {
+        QPointF end;
+        bool opens;
+    };
+    for (const Case c : {Case{{100, 200}, true}, Case{{107.9, 200}, true}, Case{{105, 206}, true},
+             Case{{108, 200}, false}, Case{{100, 230}, false}}) {
+        view->textField().setText(QStringLiteral("typed"));
+        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        press({100, 200});
+        // The event carries whole points; a fractional end is fed as the last drag location.
+        QMouseEvent move(
+            QEvent::MouseMove, c.end, view->mapToGlobal(c.end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+        QMouseEvent up(
+            QEvent::MouseButtonRelease, c.end, view->mapToGlobal(c.end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &up);
+        EXPECT_EQ(view->textInputPosition().has_value(), c.opens) << c.end.x() << "," << c.end.y();
+        if (c.opens) {
+            EXPECT_EQ(*view->textInputPosition(), QPointF(100, 200));
+            EXPECT_TRUE(state->isTextInputActive());
+        }
+    }
+    EXPECT_TRUE(state->elements().isEmpty());
+}
+
+TEST_F(Routing, TypedTextCommitsWhereTheFieldOpened)
+{
+    state->selectTool(DrawingTool::text);
+    drag({{100, 200}});
+    TextInputOverlay& field = view->textField();
+    ASSERT_TRUE(field.isVisible());
+    EXPECT_EQ(field.font().pixelSize(), 14);
+    QTest::keyClicks(&field, QStringLiteral("Hi"));
+    EXPECT_EQ(view->pendingText(), QStringLiteral("Hi"));
+    QTest::keyClick(&field, Qt::Key_Return);
+    ASSERT_EQ(state->elements().size(), 1);
+    const DrawingElement& e = state->elements().first();
+    EXPECT_EQ(e->tool, DrawingTool::text);
+    EXPECT_EQ(e->points.first(), QPointF(100, 200));
+    EXPECT_EQ(e->text, QStringLiteral("Hi"));
+    EXPECT_FALSE(field.isVisible());
+    EXPECT_FALSE(view->textInputPosition());
+    EXPECT_FALSE(state->isTextInputActive());
+}
+
+TEST_F(Routing, TextFieldCancelsAndMovesWithoutAddingAnything)
+{
+    state->selectTool(DrawingTool::text);
+    drag({{100, 200}});
+    QTest::keyClicks(&view->textField(), QStringLiteral("   "));
+    QTest::keyClick(&view->textField(), Qt::Key_Return);
+    EXPECT_TRUE(state->elements().isEmpty()) << "only spaces";
+    EXPECT_FALSE(view->textInputPosition());
+
+    drag({{100, 200}});
+    QTest::keyClicks(&view->textField(), QStringLiteral("abc"));
+    drag({{300, 400}});
+    EXPECT_EQ(view->textInputPosition(), QPointF(300, 400));
+    EXPECT_TRUE(view->pendingText().isEmpty()) << "a second click drops what was typed";
+
+    QTest::keyClicks(&view->textField(), QStringLiteral("abc"));
+    NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+    EXPECT_FALSE(view->textInputPosition());
+    EXPECT_FALSE(state->isTextInputActive());
+    EXPECT_TRUE(state->elements().isEmpty());
+}
+
+TEST_F(Routing, SelectPressesHitWithinTwelvePoints)
+{
+    draw({{100, 100}, {300, 100}});
+    state->selectTool(DrawingTool::select);
+    press({200, 110}); // 10 points from the stroke
+    EXPECT_EQ(state->selectedElementIDs().size(), 1);
+    moveTo({220, 130});
+    release({220, 130});
+    EXPECT_EQ(state->elements().first()->points.first(), QPointF(120, 120)) << "it followed the pointer";
+
+    press({200, 132 + 12}); // 12 points away from the moved stroke and outside its box
+    EXPECT_TRUE(state->selectedElementIDs().isEmpty());
+    ASSERT_TRUE(state->selectionRubberBand());
+    moveTo({150, 60});
+    EXPECT_EQ(*state->selectionRubberBand(), QRectF(150, 60, 50, 84));
+    release({150, 60});
+    EXPECT_FALSE(state->selectionRubberBand());
+    EXPECT_EQ(state->selectedElementIDs().size(), 1) << "the band met the stroke's box";
+}
+
+TEST_F(Routing, MovingTheSelectionIsOneUndoStepAndOneSave)
+{
+    draw({{100, 100}, {200, 100}});
+    draw({{100, 200}, {200, 200}});
+    state->selectTool(DrawingTool::select);
+    state->selectElements({90, 90, 200, 200});
+    const qsizetype snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
+    press({150, 150}); // inside the box, between the two: nothing is hit-tested
+    for (int i = 1; i <= 30; ++i)
+        moveTo({150.0 + i, 150});
+    EXPECT_EQ(store.saveCount, saves) << "no file write per drag event";
+    release({180, 150});
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_EQ(store.saveCount, saves + 1);
+    EXPECT_EQ(state->elements().at(0)->points.first(), QPointF(130, 100));
+    EXPECT_EQ(state->elements().at(1)->points.first(), QPointF(130, 200));
+    state->undo();
+    EXPECT_EQ(state->elements().at(0)->points.first(), QPointF(100, 100));
+
+    drag({{150, 150}}); // a click inside the box is still one step
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+}
+
+TEST_F(Routing, CutMoveBandPostsCaptureOnlyAboveTenByTen)
+{
+    state->selectTool(DrawingTool::cutMove);
+    struct Case {
+        QPointF from, to;
+        bool posts;
+    };
+    for (const Case c : {Case{{200, 200}, {211, 211}, true}, Case{{200, 200}, {210, 250}, false},
+             Case{{200, 200}, {150, 120}, true}, Case{{200, 200}, {200, 200}, false}}) {
+        captures.clear();
+        drag({c.from, c.to});
+        ASSERT_EQ(captures.size(), c.posts ? 1 : 0) << c.to.x() << "," << c.to.y();
+        if (c.posts) {
+            EXPECT_EQ(captures.first().object.value<QRectF>(), QRectF(c.from, c.to).normalized());
+        }
+        EXPECT_FALSE(state->selectionRubberBand());
+    }
+}
+
+TEST_F(Routing, ToolSwitchKeepsTheSelectionOnlyBetweenSelectAndCutMove)
+{
+    draw({{100, 100}, {200, 100}});
+    state->selectTool(DrawingTool::select);
+    state->selectElements({0, 0, 800, 600});
+    state->selectTool(DrawingTool::cutMove);
+    EXPECT_EQ(state->selectedElementIDs().size(), 1);
+    state->selectTool(DrawingTool::pen);
+    EXPECT_TRUE(state->selectedElementIDs().isEmpty());
+}
+
+TEST_F(Routing, HandleDragResizesAsOneUndoStep)
+{
+    state->selectTool(DrawingTool::rectangle);
+    draw({{100, 100}, {200, 150}});
+    state->selectTool(DrawingTool::select);
+    state->selectElements({0, 0, 800, 600});
+    ASSERT_TRUE(view->handlesShown());
+    EXPECT_EQ(view->handleAt({205, 155}), OverlayView::HandlePos::bottomRight);
+    EXPECT_EQ(view->handleAt({100 - 15, 100}), OverlayView::HandlePos::topLeft) << "hit area grown by 10";
+    EXPECT_FALSE(view->handleAt({100 - 16, 100}));
+    const qsizetype snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
+    press({200, 150});
+    moveTo({220, 170});
+    moveTo({250, 200});
+    EXPECT_TRUE(view->isDraggingHandle());
+    release({250, 200});
+    EXPECT_FALSE(view->isDraggingHandle());
+    EXPECT_EQ(*state->selectedBoundingBox(), QRectF(100, 100, 150, 100));
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_EQ(store.saveCount, saves + 1);
+    state->undo();
+    EXPECT_EQ(state->elements().first()->points.last(), QPointF(200, 150));
+}
+
+TEST_F(Routing, TextOnlySelectionShowsNoHandles)
+{
+    state->addTextElement({100, 100}, QStringLiteral("Hello"));
+    state->selectTool(DrawingTool::select);
+    state->selectElements({0, 0, 800, 600});
+    EXPECT_FALSE(view->handlesShown());
+}
+
+TEST_F(Routing, NewBoxForHandleMovesTheDraggedCornerAndKeepsTenByTen)
+{
+    const QRectF a(100, 100, 100, 50);
+    struct Case {
+        OverlayView::HandlePos handle;
+        QPointF translation;
+        QRectF expected;
+    };
+    using H = OverlayView::HandlePos;
+    for (const Case c : {Case{H::bottomRight, {50, 50}, {100, 100, 150, 100}},
+             Case{H::topLeft, {95, 0}, {195, 100, 10, 50}}, Case{H::bottomRight, {-95, 0}, {100, 100, 10, 50}},
+             Case{H::topRight, {10, -20}, {100, 80, 110, 70}}, Case{H::bottomLeft, {-10, -45}, {90, 100, 110, 10}}})
+        EXPECT_EQ(OverlayView::newBoxForHandle(c.handle, a, c.translation), c.expected);
+}
+
+TEST_F(Routing, InteractModeTakesNoDragsAndTheSpotlightStaysPut)
+{
+    state->selectTool(DrawingTool::spotlight);
+    moveTo({100, 100});
+    EXPECT_EQ(view->spotlightPosition(), QPointF(100, 100));
+    modes.switchTo(InteractionMode::interact);
+    moveTo({300, 300});
+    EXPECT_EQ(view->spotlightPosition(), QPointF(100, 100));
+    state->selectTool(DrawingTool::pen);
+    drag({{100, 100}, {200, 200}});
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Routing, SpotlightDragMovesItAndEndsNothing)
+{
+    state->selectTool(DrawingTool::spotlight);
+    const qsizetype snapshots = state->undoStack().size();
+    drag({{100, 100}, {250, 260}});
+    EXPECT_EQ(view->spotlightPosition(), QPointF(250, 260));
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(state->undoStack().size(), snapshots);
+}
+
+TEST_F(Routing, CursorFollowsToolAndMode)
+{
+    struct Case {
+        DrawingTool tool;
+        Qt::CursorShape shape;
+    };
+    for (const Case c : {Case{DrawingTool::pen, Qt::CrossCursor}, Case{DrawingTool::text, Qt::IBeamCursor},
+             Case{DrawingTool::select, Qt::ArrowCursor}}) {
+        state->selectTool(c.tool);
+        EXPECT_EQ(view->cursor().shape(), c.shape);
+    }
+    state->selectTool(DrawingTool::pen);
+    modes.switchTo(InteractionMode::interact);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+} // namespace
