@@ -7,16 +7,22 @@
 
 namespace {
 
-double distance(QPointF a, QPointF b)
+// Compared squared: the eraser and hit test run this over every segment of the drawing.
+double squaredDistance(QPointF a, QPointF b)
 {
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
+    const QPointF d = a - b;
+    return QPointF::dotProduct(d, d);
 }
 
 } // namespace
 
-DrawingElement::DrawingElement() : d(new Shared) {}
+DrawingElement::DrawingElement()
+    : d(new Shared)
+{
+}
 
-DrawingElement::DrawingElement(ElementFields fields) : d(new Shared)
+DrawingElement::DrawingElement(ElementFields fields)
+    : d(new Shared)
 {
     d->fields = std::move(fields);
 }
@@ -74,10 +80,16 @@ bool DrawingElement::contains(QPointF p, double t) const
     case DrawingTool::cursor:
         break;
     }
-    if (points.isEmpty())
+    // No distance is below a tolerance of zero or less (or of NaN).
+    if (points.isEmpty() || !(t > 0))
         return false;
+    const double t2 = t * t;
     if (points.size() == 1)
-        return distance(p, points.first()) < t;
+        return squaredDistance(p, points.first()) < t2;
+    // A point farther than t from the points' box is farther than t from every segment.
+    const QRectF box = boundingBox();
+    if (p.x() <= box.left() - t || p.x() >= box.right() + t || p.y() <= box.top() - t || p.y() >= box.bottom() + t)
+        return false;
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF a = points.at(i - 1);
         const QPointF seg = points.at(i) - a;
@@ -88,7 +100,7 @@ bool DrawingElement::contains(QPointF p, double t) const
             u = std::clamp(u, 0.0, 1.0);
             c = a + u * seg;
         }
-        if (distance(p, c) < t)
+        if (squaredDistance(p, c) < t2)
             return true;
     }
     return false;

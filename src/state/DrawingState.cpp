@@ -185,6 +185,8 @@ void DrawingState::startDrawing(QPointF point)
     m_currentStroke = {point};
     m_strokeTool = m_selectedTool;
     m_isDrawing = true;
+    m_strokeStartUtc = m_scheduler.now().toUTC();
+    m_strokeStartMs = m_scheduler.monotonicMs();
     announceHistory();
 }
 
@@ -268,7 +270,14 @@ bool DrawingState::removeTempElement()
     return !removed;
 }
 
-ElementFields DrawingState::newElementFields() const
+// Reading the local time costs a time-zone lookup (a file system call) each time, too slow for
+// every point; the preview advances a UTC copy of the stroke's start by the monotonic clock.
+QDateTime DrawingState::previewTimestamp() const
+{
+    return m_strokeStartUtc.addMSecs(m_scheduler.monotonicMs() - m_strokeStartMs);
+}
+
+ElementFields DrawingState::newElementFields(const QDateTime& timestamp) const
 {
     ElementFields fields;
     fields.id = QUuid::createUuid();
@@ -278,7 +287,7 @@ ElementFields DrawingState::newElementFields() const
     fields.color = m_selectedColor;
     fields.thickness = m_strokeThickness;
     fields.opacity = defaultOpacity(tool);
-    fields.timestamp = m_scheduler.now();
+    fields.timestamp = timestamp;
     switch (tool) {
     case DrawingTool::marker:
         fields.textureType = TextureType::marker;
@@ -316,7 +325,7 @@ ElementFields DrawingState::newElementFields() const
 
 DrawingElement DrawingState::createDrawingElement() const
 {
-    ElementFields fields = newElementFields();
+    ElementFields fields = newElementFields(m_scheduler.now());
     fields.points = m_currentStroke;
     return DrawingElement(std::move(fields));
 }
@@ -329,7 +338,7 @@ void DrawingState::updateCurrentElement(QPointF added)
         = m_tempElementID && !m_elements.isEmpty() && m_elements.constLast()->id == *m_tempElementID;
     if (!previewOnTop) {
         const bool onlyTheEndChanged = removeTempElement();
-        ElementFields fields = newElementFields();
+        ElementFields fields = newElementFields(previewTimestamp());
         // A copy of its own, so the stroke and the preview each grow without detaching.
         fields.points = QList<QPointF>(m_currentStroke.cbegin(), m_currentStroke.cend());
         m_tempElementID = fields.id;
@@ -339,7 +348,7 @@ void DrawingState::updateCurrentElement(QPointF added)
     }
     ElementFields& fields = m_elements.last().edit();
     QList<QPointF> points = std::move(fields.points);
-    fields = newElementFields();
+    fields = newElementFields(previewTimestamp());
     if (m_strokeCutBack || points.size() + 1 != m_currentStroke.size())
         points = QList<QPointF>(m_currentStroke.cbegin(), m_currentStroke.cend());
     else

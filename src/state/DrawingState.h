@@ -147,7 +147,8 @@ private:
     // True when the preview was the last element (or there was none), so only the end changed.
     bool removeTempElement();
     // Every field of a new element from the current state except its points.
-    ElementFields newElementFields() const;
+    ElementFields newElementFields(const QDateTime& timestamp) const;
+    QDateTime previewTimestamp() const;
     DrawingElement createDrawingElement() const;
     void scheduleLaserPointerFade(const DrawingElement& element);
     void setElements(QList<DrawingElement> elements, ElementsChange change);
@@ -179,6 +180,9 @@ private:
     bool m_isDrawing = false;
     std::optional<QUuid> m_tempElementID;
     DrawingTool m_strokeTool = DrawingTool::pen;
+    // When the stroke began, in UTC and on the monotonic clock (see previewTimestamp()).
+    QDateTime m_strokeStartUtc;
+    qint64 m_strokeStartMs = 0;
     // Set by the straight-line assist when it cut the stroke back to its first point.
     bool m_strokeCutBack = false;
     bool m_moveGestureActive = false;

@@ -98,6 +98,20 @@ TEST_F(Strokes, StrokeLifecycleKeepsThePreviewOnTopWithAFreshIdPerPoint)
     EXPECT_EQ(done->timestamp, clock.now());
 }
 
+TEST_F(Strokes, PreviewAndFinalElementCarryTheTimeOfTheirPoint)
+{
+    state->startDrawing({0, 0});
+    clock.advance(std::chrono::milliseconds(1234));
+    state->continueDrawing({1, 1});
+    EXPECT_EQ(state->elements().last()->timestamp, clock.now());
+    clock.advance(std::chrono::seconds(2));
+    state->continueDrawing({2, 2});
+    EXPECT_EQ(state->elements().last()->timestamp, clock.now());
+    clock.advance(std::chrono::seconds(1));
+    state->finishStroke();
+    EXPECT_EQ(state->elements().last()->timestamp, clock.now());
+}
+
 TEST_F(Strokes, PressWithoutMotionGivesOnePointElement)
 {
     draw({{4, 5}});
