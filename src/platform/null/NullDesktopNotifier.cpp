@@ -1,0 +1,5 @@
+#include "platform/null/NullDesktopNotifier.h"
+
+void NullDesktopNotifier::post(const QString&, const QString&)
+{
+}

@@ -1,0 +1,5 @@
+#include "platform/null/NullFileRevealer.h"
+
+void NullFileRevealer::reveal(const QString&)
+{
+}

@@ -1,0 +1,5 @@
+#include "platform/null/NullReviewRequester.h"
+
+void NullReviewRequester::requestReview(const QString&)
+{
+}
