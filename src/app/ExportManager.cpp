@@ -60,6 +60,16 @@ const FormatInfo& formatInfo(ExportManager::ExportFormat format)
     return kFormats[static_cast<std::size_t>(format)];
 }
 
+// Every step is checked: a painter that cannot begin or finish means no file.
+bool paintDrawing(QPaintDevice& device, const QList<DrawingElement>& elements)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    ExportPainter::paintElements(painter, elements);
+    return painter.end();
+}
+
 ExportManager::RenderedFile renderBitmap(
     const QList<DrawingElement>& elements, ExportManager::ExportFormat format, QSizeF size, double jpegQuality)
 {
@@ -69,14 +79,8 @@ ExportManager::RenderedFile renderBitmap(
         return {{}, ExportResult::failure(ExportError::imageCreationFailed)};
     // A PNG keeps what is not drawn transparent; JPEG has no alpha, so it starts white.
     image.fill(jpeg ? Qt::white : Qt::transparent);
-    {
-        QPainter painter;
-        if (!painter.begin(&image))
-            return {{}, ExportResult::failure(ExportError::imageCreationFailed)};
-        ExportPainter::paintElements(painter, elements);
-        if (!painter.end())
-            return {{}, ExportResult::failure(ExportError::imageCreationFailed)};
-    }
+    if (!paintDrawing(image, elements))
+        return {{}, ExportResult::failure(ExportError::imageCreationFailed)};
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -105,11 +109,7 @@ ExportManager::RenderedFile renderPdf(const QList<DrawingElement>& elements, QSi
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         if (!writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch)))
             return {{}, ExportResult::failure(ExportError::pdfCreationFailed)};
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return {{}, ExportResult::failure(ExportError::pdfCreationFailed)};
-        ExportPainter::paintElements(painter, elements);
-        if (!painter.end())
+        if (!paintDrawing(writer, elements))
             return {{}, ExportResult::failure(ExportError::pdfCreationFailed)};
     }
     if (!data.startsWith("%PDF"))

@@ -24,6 +24,12 @@ QPen roundPen(const QColor& color, double width)
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Straight marks and outlines: colour at the element's opacity, thickness wide.
+QPen outlinePen(const ElementFields& e, Qt::PenCapStyle cap, Qt::PenJoinStyle join)
+{
+    return QPen(atOpacity(e.color, e.opacity), e.thickness, Qt::SolidLine, cap, join);
+}
+
 QPainterPath polyline(const QList<QPointF>& points, QPointF offset = {})
 {
     QPainterPath path(points.first() + offset);
@@ -130,9 +136,7 @@ void drawShape(QPainter& p, const DrawingElement& element)
     if (e.isFilled)
         p.fillPath(outline, atOpacity(e.color, e.opacity * 0.3));
     const bool pointed = e.tool == DrawingTool::triangle || e.tool == DrawingTool::diamond;
-    p.strokePath(outline,
-        QPen(atOpacity(e.color, e.opacity), e.thickness, Qt::SolidLine, Qt::FlatCap,
-            pointed ? Qt::RoundJoin : Qt::MiterJoin));
+    p.strokePath(outline, outlinePen(e, Qt::FlatCap, pointed ? Qt::RoundJoin : Qt::MiterJoin));
 }
 
 void drawArrow(QPainter& p, const ElementFields& e)
@@ -148,7 +152,7 @@ void drawArrow(QPainter& p, const ElementFields& e)
     path.lineTo(h1);
     path.moveTo(end);
     path.lineTo(h2);
-    p.strokePath(path, QPen(atOpacity(e.color, e.opacity), e.thickness, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    p.strokePath(path, outlinePen(e, Qt::RoundCap, Qt::MiterJoin));
 }
 
 void drawLine(QPainter& p, const ElementFields& e)
@@ -157,7 +161,7 @@ void drawLine(QPainter& p, const ElementFields& e)
         return;
     QPainterPath path(e.points.first());
     path.lineTo(e.points.last());
-    p.strokePath(path, QPen(atOpacity(e.color, e.opacity), e.thickness, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    p.strokePath(path, outlinePen(e, Qt::RoundCap, Qt::MiterJoin));
 }
 
 void drawText(QPainter& p, const ElementFields& e)
