@@ -20,6 +20,4 @@ public:
     static QRectF shapeRect(const DrawingElement& element);
     // The two barb ends of an arrow head at `end`, each 3 × thickness long and 30° off the shaft.
     static QPair<QPointF, QPointF> arrowHead(QPointF start, QPointF end, double thickness);
-    // Text size in points: four times the thickness, never below 14.
-    static double textPointSize(double thickness);
 };
