@@ -1,0 +1,77 @@
+#pragma once
+
+#include "state/AnnotationStore.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// The drawing that auto-save keeps: annotations.json, a compact JSON array of element records.
+//
+// Saving is cheap on the calling (main) thread: it only hands a copy of the list (shared, not
+// duplicated) to a worker thread, which encodes it and replaces the file atomically. Saves that
+// arrive while a write is under way are coalesced: only the latest drawing is written next.
+// flush() waits for the latest save to be on disk; the destructor and the application's quit
+// flush too.
+//
+// A file that exists but cannot be read is renamed to annotations.json.unreadable-<time> before
+// anything writes there; if that rename fails, this store never writes the file.
+class AnnotationFile final : public AnnotationStore {
+public:
+    // $XDG_DATA_HOME/Markora (~/.local/share/Markora when unset).
+    AnnotationFile();
+    explicit AnnotationFile(const QString& folder);
+    ~AnnotationFile() override;
+
+    AnnotationFile(const AnnotationFile&) = delete;
+    AnnotationFile& operator=(const AnnotationFile&) = delete;
+
+    static QString defaultFolder();
+    QString filePath() const { return m_path; }
+
+    void save(const QList<DrawingElement>& elements) override;
+    // Waits for pending saves, then reads the file on the calling thread.
+    std::optional<QList<DrawingElement>> load() override;
+    void flush();
+
+    // How many times the file has been written by this store.
+    int writeCount() const;
+    // Tests: runs on the worker before each write, to hold it while saves pile up.
+    void setBeforeWriteForTesting(std::function<void()> hook);
+
+    // The file content for a drawing: the saved tools only, in order.
+    static QByteArray encode(const QList<DrawingElement>& elements);
+    // The drawing in a file's content, or none when the content is not a readable array of
+    // records (one bad record spoils the whole file). Records of unknown tools, and records
+    // left without a point, are skipped.
+    static std::optional<QList<DrawingElement>> decode(const QByteArray& content, const QDateTime& now);
+
+private:
+    void startWorkerIfNeeded();
+    void run();
+    // Sets an unreadable file aside once, before the first write or at the first load.
+    void checkExistingFile();
+    void setAsideUnreadable();
+
+    QString m_path;
+    QObject m_quitContext;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<QList<DrawingElement>> m_pending;
+    bool m_writing = false;
+    bool m_stopping = false;
+    bool m_checkedExisting = false;
+    bool m_writable = true;
+    int m_writeCount = 0;
+    std::function<void()> m_beforeWrite;
+    std::thread m_worker;
+};

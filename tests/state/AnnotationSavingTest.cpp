@@ -1,0 +1,156 @@
+#include "platform/InMemoryPreferences.h"
+#include "platform/ManualScheduler.h"
+#include "state/AnnotationFile.h"
+#include "state/DrawingState.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+// The drawing state saving into the real annotation file, and a "next start" reading it back.
+class AnnotationSaving : public ::testing::Test {
+protected:
+    AnnotationSaving()
+    {
+        prefs.setBool(QStringLiteral("autoSaveAnnotations"), true);
+        start();
+    }
+
+    void start()
+    {
+        state.reset();
+        file = std::make_unique<AnnotationFile>(dir.path());
+        state = std::make_unique<DrawingState>(prefs, clock);
+        state->setAnnotationStore(file.get());
+    }
+
+    // Quit (flushing what is pending) and start again, loading as a canvas does when it appears.
+    void restart()
+    {
+        state.reset();
+        file.reset();
+        start();
+        state->loadAnnotations();
+    }
+
+    void draw(DrawingTool tool, std::initializer_list<QPointF> points)
+    {
+        state->selectTool(tool);
+        auto it = points.begin();
+        state->startDrawing(*it);
+        for (++it; it != points.end(); ++it)
+            state->continueDrawing(*it);
+        state->finishStroke();
+    }
+
+    QByteArray content()
+    {
+        file->flush();
+        QFile f(dir.filePath(QStringLiteral("annotations.json")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QList<DrawingTool> tools() const
+    {
+        QList<DrawingTool> result;
+        for (const DrawingElement& e : state->elements())
+            result.append(e->tool);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    InMemoryPreferences prefs;
+    ManualScheduler clock;
+    std::unique_ptr<AnnotationFile> file;
+    std::unique_ptr<DrawingState> state;
+};
+
+TEST_F(AnnotationSaving, ErasedStrokesStayErasedAfterARestart)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::line, {{300, 300}, {400, 300}});
+    state->beginEraseStroke();
+    state->eraseAt({15, 10});
+    state->endEraseStroke();
+    restart();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::line});
+}
+
+TEST_F(AnnotationSaving, UndoAndRedoAreWhatTheNextStartShows)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::arrow, {{50, 50}, {90, 90}});
+    state->undo();
+    restart();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::pen});
+
+    draw(DrawingTool::rectangle, {{1, 1}, {9, 9}});
+    state->undo();
+    state->redo();
+    restart();
+    EXPECT_EQ(tools(), (QList<DrawingTool>{DrawingTool::pen, DrawingTool::rectangle}));
+}
+
+TEST_F(AnnotationSaving, ClearAllThenUndoKeepsTheDrawing)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::highlighter, {{10, 50}, {20, 50}});
+    state->clearAll();
+    EXPECT_EQ(content(), QByteArray("[]"));
+    state->undo();
+    restart();
+    EXPECT_EQ(tools(), (QList<DrawingTool>{DrawingTool::pen, DrawingTool::highlighter}));
+}
+
+TEST_F(AnnotationSaving, AnEmptyFileLoadsNothingAndPushesNoSnapshot)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    state->clearAll();
+    restart();
+    EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(state->undoStack().size(), 1); // the construction's snapshot only
+}
+
+TEST_F(AnnotationSaving, LaserStrokesAreNotSaved)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::laserPointer, {{30, 30}, {40, 40}});
+    restart();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::pen});
+}
+
+TEST_F(AnnotationSaving, AMarkerStrokeComesBackWithoutItsTexture)
+{
+    draw(DrawingTool::marker, {{10, 10}, {20, 10}});
+    ASSERT_TRUE(state->elements().first()->textureType.has_value());
+    restart();
+    ASSERT_EQ(tools(), QList<DrawingTool>{DrawingTool::marker});
+    EXPECT_EQ(state->elements().first()->textureType, std::nullopt);
+    EXPECT_EQ(state->elements().first()->opacity, 0.8);
+}
+
+TEST_F(AnnotationSaving, EachCanvasLoadsOnceMoreIntoOneCopy)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    restart();
+    const auto before = state->undoStack().size();
+    state->loadAnnotations(); // a second display's canvas
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::pen});
+    EXPECT_EQ(state->undoStack().size(), before + 1);
+}
+
+TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    const QByteArray saved = content();
+    prefs.setBool(QStringLiteral("autoSaveAnnotations"), false);
+    draw(DrawingTool::line, {{1, 1}, {5, 5}});
+    state->clearAll();
+    EXPECT_EQ(content(), saved);
+    restart();
+    EXPECT_TRUE(state->elements().isEmpty());
+}
