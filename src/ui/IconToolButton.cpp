@@ -1,0 +1,52 @@
+#include "ui/IconToolButton.h"
+
+#include "ui/BrandStyle.h"
+#include "ui/ContinuousShape.h"
+#include "ui/SymbolIcon.h"
+#include "ui/ToolTooltipModifier.h"
+
+#include <QPainter>
+
+void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, double scaleWhileHovered)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = lerp(1, scaleWhileHovered, hover);
+    painter.translate(face.center());
+    painter.scale(scale, scale);
+    painter.translate(-face.center());
+    if (hover > 0)
+        painter.fillPath(ContinuousShape::roundedRect(face, 8), BrandStyle::white(0.1 * hover));
+}
+
+IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,
+    std::function<void()> action, QWidget* parent)
+    : ToolbarControl(parent, 120)
+    , m_icon(icon)
+    , m_tint(tint)
+    , m_helpText(helpText)
+    , m_keys(keys)
+    , m_action(std::move(action))
+{
+    setFixedSize(kSide, kSide);
+    setAccessibleName(helpText);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action();
+    });
+    toolTooltip(this, helpText, keys);
+}
+
+void IconToolButton::setTint(const QColor& tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    requestRepaint();
+}
+
+void IconToolButton::paintFace(QPainter& painter)
+{
+    const QRectF face(0, 0, kSide, kSide);
+    paintHoverSquare(painter, face, hoverProgress());
+    SymbolIcon::paint(painter, m_icon, face, m_tint, 14);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/ToolbarControl.h"
+
+#include <QString>
+
+// The face that tool and shape buttons share: a symbol on a rounded square, filled with the
+// accent gradient and casting a coral shadow when selected.
+class ToolFaceButton : public ToolbarControl {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 32;
+
+    explicit ToolFaceButton(QWidget* parent);
+
+    virtual bool isSelectedTool() const = 0;
+    virtual QString symbolName() const = 0;
+
+    void paintFace(QPainter& painter) override;
+    QSize sizeHint() const override { return {kSide, kSide}; }
+};

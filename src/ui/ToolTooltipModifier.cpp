@@ -1,0 +1,38 @@
+#include "ui/ToolTooltipModifier.h"
+
+#include "ui/ToolTooltipController.h"
+
+#include <QEvent>
+#include <QWidget>
+
+ToolTooltipModifier::ToolTooltipModifier(QWidget* control, Text title, Text keys)
+    : QObject(control)
+    , m_control(control)
+    , m_title(std::move(title))
+    , m_keys(std::move(keys))
+{
+    control->installEventFilter(this);
+}
+
+bool ToolTooltipModifier::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_control) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Enter)
+            ToolTooltipController::shared().schedule(title(), keys(), m_control);
+        else if (type == QEvent::Leave || type == QEvent::MouseButtonRelease || type == QEvent::Hide)
+            ToolTooltipController::shared().hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ToolTooltipModifier* toolTooltip(QWidget* control, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys)
+{
+    return new ToolTooltipModifier(control, std::move(title), std::move(keys));
+}
+
+ToolTooltipModifier* toolTooltip(QWidget* control, const QString& title, const QString& keys)
+{
+    return toolTooltip(
+        control, [title] { return title; }, [keys] { return keys; });
+}
