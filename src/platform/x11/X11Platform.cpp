@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/HotkeyRegistry.h"
+#include "platform/x11/X11BlurBehind.h"
 #include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11Keyboard.h"
@@ -31,5 +32,6 @@ bool X11Platform::install()
     HotkeyRegistry::shared().setGrabber(grabber);
     KeyMonitor::setShared(monitor);
     WindowSystem::setShared(windows);
+    X11BlurBehind::install(connection);
     return true;
 }
