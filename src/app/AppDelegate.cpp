@@ -1,0 +1,311 @@
+#include "app/AppDelegate.h"
+
+#include "app/OverlayWindowManager.h"
+#include "app/StatusItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowLevel.h"
+#include "platform/WindowSystem.h"
+#include "state/KeyText.h"
+#include "state/NotificationNames.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+const QString kHasSeenOnboarding = QStringLiteral("hasSeenOnboarding");
+const QString kShowToolbarOnStartup = QStringLiteral("showToolbarOnStartup");
+const QString kStartupBehavior = QStringLiteral("startupBehavior");
+const QString kGlobalHotkey = QStringLiteral("globalHotkey");
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Runs `onClose` whenever the watched window closes or is hidden.
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(QWidget* window, std::function<void()> onClose)
+        : QObject(window)
+        , m_onClose(std::move(onClose))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onClose();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+}
+
+AppDelegate::ToggleOutcome AppDelegate::toggleOutcome(bool hasManager, bool overlayShown, InteractionMode mode)
+{
+    if (!hasManager)
+        return ToggleOutcome::nothing;
+    if (!overlayShown)
+        return ToggleOutcome::show;
+    return mode == InteractionMode::interact ? ToggleOutcome::switchToDraw : ToggleOutcome::hide;
+}
+
+AppDelegate::StatusIcon AppDelegate::statusIcon(bool hasManager, bool overlayShown, InteractionMode mode)
+{
+    if (!hasManager || !overlayShown)
+        return {QStringLiteral("pencil.circle"), QStringLiteral("Markora - Inactive"), true};
+    if (mode == InteractionMode::draw)
+        return {QStringLiteral("pencil.circle.fill"), QStringLiteral("Markora - Draw Mode"), false};
+    return {QStringLiteral("pencil.circle"), QStringLiteral("Markora - Interact Mode"), false};
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // The accessory policy (no dock icon, no main menu) is what a tray program is on Linux.
+    setupMenuBarItem();
+    Scheduler::shared().after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
+
+    Preferences& preferences = Preferences::shared();
+    const bool hasSeenOnboarding = preferences.boolValue(kHasSeenOnboarding);
+    if (!hasSeenOnboarding)
+        showOnboarding(true);
+
+    m_overlayWindowManager = new OverlayWindowManager(this);
+
+    if (hasSeenOnboarding) {
+        const auto show = preferences.storedValue(kShowToolbarOnStartup);
+        if (show && std::holds_alternative<bool>(*show) && std::get<bool>(*show))
+            m_overlayWindowManager->toggleOverlay();
+        if (preferences.stringValue(kStartupBehavior).value_or(QStringLiteral("menubar")) != QStringLiteral("hidden"))
+            WindowSystem::shared().activateApplication();
+    }
+
+    m_globalHotkeyManager = new GlobalHotkeyManager(this);
+    m_globalHotkeyManager->setDelegate(this);
+    m_globalHotkeyManager->unregisterAll();
+    if (const auto stored = preferences.stringValue(kGlobalHotkey))
+        if (const auto parsed = KeyText::parse(*stored)) {
+            m_mainHotkeyCode = parsed->code;
+            m_mainHotkeyMods = parsed->modifiers;
+        }
+    m_mainHotkeyID = m_globalHotkeyManager->registerHotkey(m_mainHotkeyCode, m_mainHotkeyMods);
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(
+        Notifications::globalHotkeyChanged, this, [this](const Notification& n) { handleHotkeyChanged(n); });
+    center.addObserver(
+        Notifications::toolBindingsChanged, this, [this](const Notification&) { handleToolBindingsChanged(); });
+    center.addObserver(Notifications::updateMenuBarIcon, this, [this](const Notification&) { handleModeChange(); });
+    center.addObserver(
+        Notifications::interactionModeChanged, this, [this](const Notification&) { handleModeChange(); });
+}
+
+void AppDelegate::launchSweep()
+{
+    // Leaves the overlay's own windows alone: one shown at start-up stays shown.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window == m_onboardingWindow || window == m_settingsWindow
+            || qobject_cast<QMenu*>(window))
+            continue;
+        if (m_overlayWindowManager && m_overlayWindowManager->ownsWindow(window))
+            continue;
+        window->hide();
+    }
+}
+
+void AppDelegate::setupMenuBarItem()
+{
+    m_statusItem = new StatusItem(this);
+    const StatusIcon icon = statusIcon(false, false, InteractionMode::draw);
+    m_statusItem->setImage(icon.systemImage, QStringLiteral("Markora"), icon.disabled);
+
+    m_menu = std::make_unique<QMenu>();
+    m_menu->addAction(QStringLiteral("Toggle Overlay (⌘⇧P)"), this, [this] { toggleOverlay(); });
+    m_menu->addAction(QStringLiteral("Whiteboard Canvas (⌘W)"), this, [this] { toggleWhiteboardMode(); });
+    m_menu->addSeparator();
+    m_menu->addAction(
+        QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")), this, [this] { openSettings(); });
+    m_menu->addAction(QStringLiteral("Keyboard Shortcuts..."), this, [this] { openKeyboardShortcuts(); });
+    m_menu->addAction(QStringLiteral("Show Tutorial"), this, [this] { showTutorial(); });
+    m_menu->addSeparator();
+    m_menu->addAction(
+        QStringLiteral("Quit Markora"), QKeySequence(QStringLiteral("Ctrl+Q")), this, [this] { quitApp(); });
+    m_statusItem->setMenu(m_menu.get());
+}
+
+void AppDelegate::updateMenuBarIcon()
+{
+    if (!m_statusItem)
+        return;
+    const bool shown = m_overlayWindowManager && m_overlayWindowManager->isActive();
+    const InteractionMode mode = m_overlayWindowManager ? m_overlayWindowManager->currentInteractionMode().currentMode()
+                                                        : InteractionMode::draw;
+    const StatusIcon icon = statusIcon(m_overlayWindowManager != nullptr, shown, mode);
+    m_statusItem->setImage(icon.systemImage, icon.accessibilityDescription, icon.disabled);
+}
+
+void AppDelegate::handleModeChange()
+{
+    // By the next turn the mode holder has the new mode.
+    Scheduler::shared().after(std::chrono::milliseconds(0), this, [this] { updateMenuBarIcon(); });
+}
+
+void AppDelegate::globalHotkeyPressed()
+{
+    toggleOverlay();
+}
+
+void AppDelegate::toggleOverlay()
+{
+    OverlayWindowManager* manager = m_overlayWindowManager;
+    const bool shown = manager && manager->isActive();
+    const InteractionMode mode = manager ? manager->currentInteractionMode().currentMode() : InteractionMode::draw;
+    switch (toggleOutcome(manager != nullptr, shown, mode)) {
+    case ToggleOutcome::nothing:
+        return;
+    case ToggleOutcome::switchToDraw:
+        manager->currentInteractionMode().switchTo(InteractionMode::draw);
+        return;
+    case ToggleOutcome::hide:
+    case ToggleOutcome::show:
+        manager->toggleOverlay();
+        return;
+    }
+}
+
+void AppDelegate::toggleWhiteboardMode()
+{
+    if (m_overlayWindowManager)
+        m_overlayWindowManager->toggleWhiteboardMode();
+}
+
+void AppDelegate::handleToolBindingsChanged()
+{
+    // Tool and editing hotkeys belong to the shown overlay; the next show registers them.
+    if (m_overlayWindowManager && m_overlayWindowManager->isActive())
+        m_overlayWindowManager->registerToolHotkeys();
+}
+
+void AppDelegate::handleHotkeyChanged(const Notification& notification)
+{
+    if (notification.object.metaType() != QMetaType::fromType<QString>() || !m_globalHotkeyManager)
+        return;
+    const auto parsed = KeyText::parse(notification.object.toString());
+    if (!parsed)
+        return;
+    if (m_mainHotkeyID && parsed->code == m_mainHotkeyCode && parsed->modifiers == m_mainHotkeyMods)
+        return;
+    // The new combination is grabbed before the old one is let go: if it fails, the old stays.
+    const auto newID = m_globalHotkeyManager->registerHotkey(parsed->code, parsed->modifiers);
+    if (!newID) {
+        say("⚠️ Keeping the previous hotkey");
+        return;
+    }
+    if (m_mainHotkeyID)
+        m_globalHotkeyManager->unregisterHotkey(*m_mainHotkeyID);
+    m_mainHotkeyID = newID;
+    m_mainHotkeyCode = parsed->code;
+    m_mainHotkeyMods = parsed->modifiers;
+}
+
+void AppDelegate::showOnboarding(bool thenShowToolbar)
+{
+    if (!m_onboardingFactory) {
+        say("ℹ️ The tutorial is not part of this build yet");
+        return;
+    }
+    // Finishing hides the window that was finished, whichever opening made it; the window
+    // holds this callback, so it exists while the callback runs. The delegate lives for the run.
+    auto made = std::make_shared<QWidget*>(nullptr);
+    QWidget* window = m_onboardingFactory([this, made, thenShowToolbar] {
+        if (QWidget* finished = *made)
+            finished->hide();
+        if (thenShowToolbar && m_overlayWindowManager)
+            m_overlayWindowManager->toggleOverlay();
+    });
+    *made = window;
+    if (!window)
+        return;
+    // Each opening makes a new window: the one held before goes.
+    if (m_onboardingWindow && m_onboardingWindow != window)
+        m_onboardingWindow->deleteLater();
+    m_onboardingWindow = window;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - window->rect().center());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::showTutorial()
+{
+    showOnboarding(false);
+}
+
+void AppDelegate::openSettings()
+{
+    if (!m_settingsWindow) {
+        if (!m_settingsFactory) {
+            say("ℹ️ The settings window is not part of this build yet");
+            return;
+        }
+        m_settingsWindow = m_settingsFactory();
+        if (!m_settingsWindow)
+            return;
+        m_settingsWindow->winId();
+        WindowSystem::shared().prepare(m_settingsWindow->windowHandle(), WindowRole::normal);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            m_settingsWindow->move(screen->geometry().center() - m_settingsWindow->rect().center());
+    }
+    if (m_overlayWindowManager)
+        m_overlayWindowManager->lowerCanvasForPanel();
+    if (!m_settingsCloseObserved) {
+        m_settingsCloseObserved = true;
+        new CloseWatcher(m_settingsWindow, [this] {
+            if (m_overlayWindowManager)
+                m_overlayWindowManager->restoreCanvasLevel();
+        });
+    }
+    WindowSystem::shared().setLevel(m_settingsWindow->windowHandle(), WindowLevel::floating);
+    WindowSystem::shared().willShow(m_settingsWindow->windowHandle());
+    m_settingsWindow->show();
+    WindowSystem::shared().didShow(m_settingsWindow->windowHandle());
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void AppDelegate::openKeyboardShortcuts()
+{
+    openSettings();
+    Scheduler::shared().after(std::chrono::milliseconds(80), this,
+        [] { NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts); });
+}
+
+void AppDelegate::quitApp()
+{
+    QCoreApplication::quit();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/GlobalHotkeyManager.h"
+#include "platform/KeyModifiers.h"
+#include "state/InteractionModeManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OverlayWindowManager;
+class QMenu;
+class QWidget;
+class StatusItem;
+struct Notification;
+
+// The program's start and its permanent user interface: the tray menu, the main hotkey, the
+// overlay toggle, and the settings and onboarding windows.
+class AppDelegate final : public QObject, public GlobalHotkeyManagerDelegate {
+public:
+    // A window that calls `onDismiss` when the user finishes with it.
+    using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
+    using SettingsFactory = std::function<QWidget*()>;
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Until these windows exist, their menu entries say so on the console and open nothing.
+    void setOnboardingFactory(OnboardingFactory factory) { m_onboardingFactory = std::move(factory); }
+    void setSettingsFactory(SettingsFactory factory) { m_settingsFactory = std::move(factory); }
+
+    void applicationDidFinishLaunching();
+
+    void toggleOverlay();
+    void toggleWhiteboardMode();
+    void openSettings();
+    void openKeyboardShortcuts();
+    void showTutorial();
+    void quitApp();
+
+    void globalHotkeyPressed() override;
+
+    void handleHotkeyChanged(const Notification& notification);
+    void handleToolBindingsChanged();
+    void handleModeChange();
+
+    enum class ToggleOutcome { nothing, switchToDraw, hide, show };
+    static ToggleOutcome toggleOutcome(bool hasManager, bool overlayShown, InteractionMode mode);
+
+    struct StatusIcon {
+        QString systemImage;
+        QString accessibilityDescription;
+        bool disabled = false;
+        friend bool operator==(const StatusIcon&, const StatusIcon&) = default;
+    };
+    static StatusIcon statusIcon(bool hasManager, bool overlayShown, InteractionMode mode);
+
+    OverlayWindowManager* overlayWindowManager() const { return m_overlayWindowManager; }
+    GlobalHotkeyManager* globalHotkeyManager() const { return m_globalHotkeyManager; }
+    StatusItem* statusItem() const { return m_statusItem; }
+    QMenu* menu() const { return m_menu.get(); }
+    quint32 mainHotkeyCode() const { return m_mainHotkeyCode; }
+    KeyModifiers mainHotkeyMods() const { return m_mainHotkeyMods; }
+    bool hasMainHotkey() const { return m_mainHotkeyID.has_value(); }
+    QWidget* onboardingWindow() const { return m_onboardingWindow; }
+    QWidget* settingsWindow() const { return m_settingsWindow; }
+
+private:
+    void setupMenuBarItem();
+    void showOnboarding(bool thenShowToolbar);
+    void updateMenuBarIcon();
+    void launchSweep();
+
+    StatusItem* m_statusItem = nullptr;
+    std::unique_ptr<QMenu> m_menu;
+    OverlayWindowManager* m_overlayWindowManager = nullptr;
+    GlobalHotkeyManager* m_globalHotkeyManager = nullptr;
+    quint32 m_mainHotkeyCode = 35;
+    KeyModifiers m_mainHotkeyMods = KeyModifier::command | KeyModifier::shift;
+    std::optional<quint32> m_mainHotkeyID;
+    QPointer<QWidget> m_settingsWindow;
+    QPointer<QWidget> m_onboardingWindow;
+    bool m_settingsCloseObserved = false;
+    OnboardingFactory m_onboardingFactory;
+    SettingsFactory m_settingsFactory;
+};

@@ -1,0 +1,659 @@
+#include "app/OverlayWindowManager.h"
+
+#include "platform/AccessibilityTrust.h"
+#include "platform/DisplayIdentifiers.h"
+#include "platform/KeyCodes.h"
+#include "platform/KeyMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "platform/WindowLevel.h"
+#include "platform/WindowSystem.h"
+#include "state/DrawingState.h"
+#include "state/KeyText.h"
+#include "state/ToolBindingsStore.h"
+#include "ui/OverlayView.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+OverlayWindowManager::ToolbarContentFactory& toolbarContentFactory()
+{
+    static OverlayWindowManager::ToolbarContentFactory factory;
+    return factory;
+}
+
+const QString kHasPromptedAccessibility = QStringLiteral("hasPromptedAccessibility");
+const QString kToolbarTheme = QStringLiteral("toolbarTheme");
+
+// A frameless, translucent top-level window that shows `content` edge to edge.
+QWidget* makeOverlayWindow(Qt::WindowFlags flags, WindowRole role)
+{
+    auto* window = new QWidget(nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, role == WindowRole::panel);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    window->winId();
+    WindowSystem::shared().prepare(window->windowHandle(), role);
+    return window;
+}
+
+void orderFrontRegardless(QWidget* window)
+{
+    WindowSystem& system = WindowSystem::shared();
+    if (!window->isVisible())
+        system.willShow(window->windowHandle());
+    window->show();
+    system.didShow(window->windowHandle());
+}
+
+void orderOut(QWidget* window)
+{
+    window->hide();
+}
+
+QScreen* screenFor(quint32 displayID)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (DisplayIdentifiers::displayID(screen) == displayID)
+            return screen;
+    return nullptr;
+}
+
+QScreen* mainScreen()
+{
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return primary;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+} // namespace
+
+void OverlayWindowManager::setToolbarContentFactory(ToolbarContentFactory factory)
+{
+    toolbarContentFactory() = std::move(factory);
+}
+
+OverlayWindowManager::OverlayWindowManager(QObject* parent)
+    : QObject(parent)
+    , m_toolHotkeyManager(new GlobalHotkeyManager(this))
+    , m_sharedDrawingState(new DrawingState(this))
+    , m_sharedInteractionMode(new InteractionModeManager(this))
+{
+    buildCanvasWindows(QGuiApplication::screens());
+    buildToolbarPanel();
+    installKeyMonitor();
+    installToolObserver();
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
+        screensChanged();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &OverlayWindowManager::screensChanged);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &OverlayWindowManager::screensChanged);
+    for (QScreen* screen : QGuiApplication::screens())
+        connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
+    center.addObserver(
+        Notifications::interactionModeChanged, this, [this](const Notification&) { applyModeToWindows(); });
+    center.addObserver(Notifications::toolbarThemeChanged, this, [this](const Notification&) { applyToolbarTheme(); });
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            appDidBecomeActive();
+        else
+            appDidResignActive();
+    });
+
+    // The drawing state is ours: its hooks never outlive the manager.
+    const auto dismiss = [this] { dismissAllLiftedCaptures(); };
+    m_sharedDrawingState->onWillUndo = dismiss;
+    m_sharedDrawingState->onWillRedo = dismiss;
+    m_sharedDrawingState->onWillClearAll = dismiss;
+}
+
+OverlayWindowManager::~OverlayWindowManager()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    KeyMonitor& monitor = KeyMonitor::shared();
+    for (const auto& token : {m_keyMonitor, m_globalKeyMonitor, m_globalDrawKeyMonitor})
+        if (token)
+            monitor.removeMonitor(*token);
+    qDeleteAll(m_canvasWindows);
+    delete m_toolbarPanel.data();
+    for (const LiftedCapture& capture : std::as_const(m_liftedCaptures))
+        delete capture.panel.data();
+}
+
+// --- Rules -------------------------------------------------------------------------------
+
+int OverlayWindowManager::canvasLevel(InteractionMode mode, DrawingTool tool, bool settingsWindowOpen)
+{
+    // The settings window floats at 3: the canvases stay below it however mode and tool change.
+    if (settingsWindowOpen)
+        return WindowLevel::normal;
+    return canvasIgnoresMouse(mode, tool) ? WindowLevel::floating : WindowLevel::canvas;
+}
+
+bool OverlayWindowManager::canvasIgnoresMouse(InteractionMode mode, DrawingTool tool)
+{
+    return mode == InteractionMode::interact || tool == DrawingTool::cursor;
+}
+
+QRect OverlayWindowManager::toolbarFrame(const QRect& mainScreen)
+{
+    constexpr int kX = 20, kWidth = 72, kHeight = 380;
+    return {mainScreen.x() + kX, mainScreen.y() + mainScreen.height() / 2 - kHeight / 2, kWidth, kHeight};
+}
+
+std::optional<QSize> OverlayWindowManager::fittedPanelSize(QSize current, QSizeF reported)
+{
+    const QSize size(int(std::ceil(reported.width())), int(std::ceil(reported.height())));
+    if (size == current)
+        return std::nullopt;
+    return size;
+}
+
+void OverlayWindowManager::promptForAccessibilityOnce(AccessibilityTrust& trust, Preferences& preferences)
+{
+    if (trust.isProcessTrusted() || preferences.boolValue(kHasPromptedAccessibility))
+        return;
+    preferences.setBool(kHasPromptedAccessibility, true);
+    trust.requestTrustPrompt();
+}
+
+// --- Building ----------------------------------------------------------------------------
+
+void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
+{
+    for (QScreen* screen : screens) {
+        const quint32 id = DisplayIdentifiers::displayID(screen);
+        if (id == 0 || m_canvasWindows.contains(id))
+            continue;
+        QWidget* window = makeOverlayWindow(Qt::Window, WindowRole::canvas);
+        window->setWindowTitle(QStringLiteral("Markora Canvas"));
+        window->setGeometry(screen->geometry());
+        window->layout()->addWidget(new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window));
+        WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
+        orderOut(window);
+        m_canvasWindows.insert(id, window);
+    }
+}
+
+void OverlayWindowManager::buildToolbarPanel()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QWidget* panel = makeOverlayWindow(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel);
+    panel->setWindowTitle(QStringLiteral("Markora Toolbar"));
+    panel->setGeometry(toolbarFrame(screen->geometry()));
+    WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::toolbar);
+    if (const auto& factory = toolbarContentFactory()) {
+        // The content lives inside the panel, which the manager deletes last.
+        QWidget* content = factory(
+            *m_sharedDrawingState, *m_sharedInteractionMode, [this, panel](QSizeF size) { fitPanel(panel, size); },
+            [this] { toggleOverlay(); });
+        if (content) {
+            content->setParent(panel);
+            panel->layout()->addWidget(content);
+        }
+    }
+    orderOut(panel);
+    m_toolbarPanel = panel;
+    applyToolbarTheme();
+}
+
+void OverlayWindowManager::installToolObserver()
+{
+    // Each tool, the current one included, is applied on a later turn.
+    connect(m_sharedDrawingState, &DrawingState::selectedToolChanged, this, &OverlayWindowManager::applyModeToWindows,
+        Qt::QueuedConnection);
+    later([this] { applyModeToWindows(); });
+}
+
+// --- Show and hide -----------------------------------------------------------------------
+
+void OverlayWindowManager::toggleOverlay()
+{
+    if (m_isOverlayActive)
+        hideAll();
+    else
+        showAll();
+    m_isOverlayActive = !m_isOverlayActive;
+}
+
+void OverlayWindowManager::showAll()
+{
+    for (auto it = m_canvasWindows.cbegin(); it != m_canvasWindows.cend(); ++it) {
+        if (QScreen* screen = screenFor(it.key()))
+            it.value()->setGeometry(screen->geometry());
+        orderFrontRegardless(it.value());
+    }
+    if (m_toolbarPanel)
+        orderFrontRegardless(m_toolbarPanel);
+    applyModeToWindows();
+    makeMainCanvasKey();
+    WindowSystem::shared().activateApplication();
+    registerToolHotkeys();
+}
+
+void OverlayWindowManager::hideAll()
+{
+    for (QWidget* window : std::as_const(m_canvasWindows))
+        orderOut(window);
+    if (m_toolbarPanel)
+        orderOut(m_toolbarPanel);
+    dismissAllLiftedCaptures();
+    removeGlobalKeyMonitor();
+    m_toolHotkeyManager->unregisterAll();
+}
+
+void OverlayWindowManager::toggleWhiteboardMode()
+{
+    if (!m_isOverlayActive) {
+        showAll();
+        m_isOverlayActive = true;
+    }
+    whiteboardFlip();
+}
+
+void OverlayWindowManager::whiteboardFlip()
+{
+    m_sharedDrawingState->setWhiteboardMode(!m_sharedDrawingState->whiteboardMode());
+}
+
+// --- Levels ------------------------------------------------------------------------------
+
+void OverlayWindowManager::applyModeToWindows()
+{
+    const InteractionMode mode = m_sharedInteractionMode->currentMode();
+    const DrawingTool tool = m_sharedDrawingState->selectedTool();
+    WindowSystem& system = WindowSystem::shared();
+    for (QWidget* window : std::as_const(m_canvasWindows)) {
+        system.setIgnoresMouseEvents(window->windowHandle(), canvasIgnoresMouse(mode, tool));
+        system.setLevel(window->windowHandle(), canvasLevel(mode, tool, m_settingsWindowOpen));
+    }
+    makeMainCanvasKey();
+    if (mode == InteractionMode::draw)
+        removeGlobalKeyMonitor();
+    else
+        installGlobalKeyMonitor();
+}
+
+void OverlayWindowManager::lowerCanvasForPanel()
+{
+    m_settingsWindowOpen = true;
+    applyModeToWindows();
+}
+
+void OverlayWindowManager::restoreCanvasLevel()
+{
+    m_settingsWindowOpen = false;
+    applyModeToWindows();
+}
+
+void OverlayWindowManager::makeMainCanvasKey()
+{
+    QWidget* canvas = mainCanvas();
+    if (canvas && canvas->isVisible() && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
+        canvas->activateWindow();
+}
+
+QWidget* OverlayWindowManager::mainCanvas() const
+{
+    QScreen* screen = mainScreen();
+    return screen ? m_canvasWindows.value(DisplayIdentifiers::displayID(screen)) : nullptr;
+}
+
+QWidget* OverlayWindowManager::canvasWindow(quint32 displayID) const
+{
+    return m_canvasWindows.value(displayID);
+}
+
+QList<QWidget*> OverlayWindowManager::canvasWindowList() const
+{
+    return m_canvasWindows.values();
+}
+
+bool OverlayWindowManager::ownsWindow(const QWidget* window) const
+{
+    if (!window)
+        return false;
+    if (window == m_toolbarPanel.data())
+        return true;
+    for (const QWidget* canvas : m_canvasWindows)
+        if (canvas == window)
+            return true;
+    for (const LiftedCapture& capture : m_liftedCaptures)
+        if (capture.panel.data() == window)
+            return true;
+    return false;
+}
+
+void OverlayWindowManager::applyToolbarTheme()
+{
+    if (!m_toolbarPanel)
+        return;
+    const QString theme = Preferences::shared().stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
+    QPalette palette = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+    if (theme == QStringLiteral("dark")) {
+        palette = QPalette(QColor(0x2b, 0x2b, 0x2b));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+    } else if (theme == QStringLiteral("light")) {
+        palette = QPalette(QColor(0xf2, 0xf2, 0xf2));
+    } else {
+        // Follow the desktop: drop any palette of our own.
+        m_toolbarPanel->setPalette(QPalette());
+        m_toolbarPanel->setProperty("markoraTheme", QStringLiteral("system"));
+        return;
+    }
+    m_toolbarPanel->setPalette(palette);
+    m_toolbarPanel->setProperty("markoraTheme", theme);
+}
+
+void OverlayWindowManager::appDidResignActive()
+{
+    if (m_isOverlayActive && m_toolbarPanel)
+        orderFrontRegardless(m_toolbarPanel);
+}
+
+void OverlayWindowManager::appDidBecomeActive()
+{
+    if (!m_isOverlayActive)
+        return;
+    if (m_toolbarPanel)
+        orderFrontRegardless(m_toolbarPanel);
+    makeMainCanvasKey();
+}
+
+void OverlayWindowManager::screensChanged()
+{
+    QSet<quint32> current;
+    for (QScreen* screen : QGuiApplication::screens())
+        current.insert(DisplayIdentifiers::displayID(screen));
+    for (auto it = m_canvasWindows.begin(); it != m_canvasWindows.end();) {
+        if (current.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        orderOut(it.value());
+        it.value()->deleteLater();
+        it = m_canvasWindows.erase(it);
+    }
+    buildCanvasWindows(QGuiApplication::screens());
+    if (m_isOverlayActive)
+        showAll();
+}
+
+void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
+{
+    if (!panel)
+        return;
+    const auto fitted = fittedPanelSize(panel->size(), size);
+    if (!fitted)
+        return;
+    const QSize newSize = *fitted;
+    // Dropped if the panel goes first; the frame is read when the change runs.
+    Scheduler::shared().after(std::chrono::milliseconds(0), panel, [panel, newSize] {
+        // Top-left origin: keeping y keeps the top edge, the panel grows or shrinks downwards.
+        const QRect frame = panel->geometry();
+        panel->setGeometry(frame.x(), frame.y(), newSize.width(), newSize.height());
+        panel->update();
+    });
+}
+
+// --- Cut-and-move panels -----------------------------------------------------------------
+
+void OverlayWindowManager::dismissAllLiftedCaptures()
+{
+    const QList<LiftedCapture> captures = std::exchange(m_liftedCaptures, {});
+    for (const LiftedCapture& capture : captures) {
+        if (capture.panel) {
+            capture.panel->hide();
+            capture.panel->deleteLater();
+        }
+        m_sharedDrawingState->removeLiftedCover(capture.coverID);
+    }
+}
+
+void OverlayWindowManager::dismissLastLiftedCapture()
+{
+    if (m_liftedCaptures.isEmpty())
+        return;
+    const LiftedCapture capture = m_liftedCaptures.takeLast();
+    if (capture.panel) {
+        capture.panel->hide();
+        capture.panel->deleteLater();
+    }
+    m_sharedDrawingState->removeLiftedCover(capture.coverID);
+}
+
+// --- Keyboard ----------------------------------------------------------------------------
+
+std::optional<DrawingTool> OverlayWindowManager::matchToolBinding(const KeyPress& press)
+{
+    return KeyRouting::matchToolBinding(press, ToolBindingsStore::shared().bindings());
+}
+
+void OverlayWindowManager::later(std::function<void()> work)
+{
+    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+}
+
+void OverlayWindowManager::installKeyMonitor()
+{
+    KeyMonitor& monitor = KeyMonitor::shared();
+    m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });
+    m_globalDrawKeyMonitor = monitor.addGlobalMonitor([this](const KeyPress& press) {
+        if (m_sharedInteractionMode->currentMode() == InteractionMode::draw)
+            handleGlobalKey(press, KeySource::globalDrawMonitor);
+    });
+}
+
+void OverlayWindowManager::installGlobalKeyMonitor()
+{
+    if (m_globalKeyMonitor)
+        return;
+    promptForAccessibilityOnce(AccessibilityTrust::shared(), Preferences::shared());
+    m_globalKeyMonitor = KeyMonitor::shared().addGlobalMonitor([this](const KeyPress& press) {
+        if (m_sharedInteractionMode->currentMode() == InteractionMode::interact)
+            handleGlobalKey(press, KeySource::globalInteractMonitor);
+    });
+}
+
+void OverlayWindowManager::removeGlobalKeyMonitor()
+{
+    if (!m_globalKeyMonitor)
+        return;
+    KeyMonitor::shared().removeMonitor(*m_globalKeyMonitor);
+    m_globalKeyMonitor.reset();
+}
+
+bool OverlayWindowManager::handleLocalKey(const KeyPress& press)
+{
+    if (!m_isOverlayActive)
+        return false;
+    const KeyRoute route = KeyRouting::route(KeySource::localMonitor, press, m_sharedDrawingState->isTextInputActive(),
+        ToolBindingsStore::shared().bindings());
+    if (route.action == KeyAction::none)
+        return false;
+    // The delete rule passes the key on when it would do nothing.
+    if (route.action == KeyAction::deleteRule && deleteOutcome() == DeleteOutcome::nothing)
+        return false;
+    perform(route);
+    return true;
+}
+
+void OverlayWindowManager::handleGlobalKey(const KeyPress& press, KeySource source)
+{
+    if (!m_isOverlayActive)
+        return;
+    perform(KeyRouting::route(
+        source, press, m_sharedDrawingState->isTextInputActive(), ToolBindingsStore::shared().bindings()));
+}
+
+void OverlayWindowManager::perform(const KeyRoute& route)
+{
+    switch (route.action) {
+    case KeyAction::none:
+        return;
+    case KeyAction::tool: {
+        const DrawingTool tool = *route.tool;
+        // The monitors post the hint only while the tool still has a shortcut.
+        const auto run = [this, tool, switches = route.switchesMode] {
+            toolAction(tool, switches, ToolBindingsStore::shared().binding(tool));
+        };
+        if (route.now)
+            run();
+        else
+            later(run);
+        return;
+    }
+    case KeyAction::whiteboardFlip:
+        later([this] { whiteboardFlip(); });
+        return;
+    case KeyAction::toggleWhiteboardMode:
+        later([this] { toggleWhiteboardMode(); });
+        return;
+    case KeyAction::clearAll:
+        later([this] { m_sharedDrawingState->clearAll(); });
+        return;
+    case KeyAction::deleteRule:
+        later([this] { runDeleteRule(); });
+        return;
+    case KeyAction::cancelTextInput:
+        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        return;
+    case KeyAction::toggleMode:
+        later([this] { m_sharedInteractionMode->toggleMode(); });
+        return;
+    case KeyAction::switchToDraw:
+        later([this] { m_sharedInteractionMode->switchTo(InteractionMode::draw); });
+        return;
+    }
+}
+
+void OverlayWindowManager::toolAction(DrawingTool tool, bool switchesMode, const std::optional<QString>& hintText)
+{
+    m_sharedDrawingState->selectTool(tool);
+    if (switchesMode && m_sharedInteractionMode->currentMode() == InteractionMode::interact)
+        m_sharedInteractionMode->switchTo(InteractionMode::draw);
+    if (hintText)
+        NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
+            {{QStringLiteral("tool"), QVariant::fromValue(tool)}, {QStringLiteral("key"), *hintText}});
+}
+
+DeleteOutcome OverlayWindowManager::deleteOutcome() const
+{
+    return KeyRouting::deleteRule(m_sharedDrawingState->selectedTool(),
+        !m_sharedDrawingState->selectedElementIDs().isEmpty(), !m_liftedCaptures.isEmpty());
+}
+
+void OverlayWindowManager::runDeleteRule()
+{
+    switch (deleteOutcome()) {
+    case DeleteOutcome::deleteSelected:
+        m_sharedDrawingState->deleteSelected();
+        return;
+    case DeleteOutcome::dismissLastLiftedCapture:
+        dismissLastLiftedCapture();
+        return;
+    case DeleteOutcome::nothing:
+        return;
+    }
+}
+
+void OverlayWindowManager::sizeKey(bool up)
+{
+    // The tool is checked at the press, the size read when the change runs.
+    if (!KeyRouting::takesSizeKeys(m_sharedDrawingState->selectedTool()))
+        return;
+    later([this, up] {
+        const double size = m_sharedDrawingState->strokeThickness();
+        m_sharedDrawingState->setStrokeThickness(up ? KeyRouting::sizedUp(size) : KeyRouting::sizedDown(size));
+    });
+}
+
+void OverlayWindowManager::registerToolHotkeys()
+{
+    m_toolHotkeyManager->unregisterAll();
+    // The callbacks belong to our own hotkey service and go with it.
+    const ToolBindings& bindings = ToolBindingsStore::shared().bindings();
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const auto combination = KeyText::parse(it.value());
+        if (!combination)
+            continue;
+        const DrawingTool tool = it.key();
+        const QString text = it.value();
+        m_toolHotkeyManager->registerHotkey(combination->code, combination->modifiers, [this, tool, text] {
+            if (m_isOverlayActive)
+                toolAction(tool, true, text);
+        });
+    }
+
+    struct Editing {
+        quint32 code;
+        KeyModifiers modifiers;
+        void (OverlayWindowManager::*action)();
+    };
+    // Already on a later turn: the hotkey service queued the call.
+    static const Editing kEditing[] = {
+        {KeyCodes::z, KeyModifier::command, &OverlayWindowManager::editUndo},
+        {KeyCodes::z, KeyModifier::command | KeyModifier::shift, &OverlayWindowManager::editRedo},
+        {KeyCodes::deleteBackward, KeyModifier::command, &OverlayWindowManager::editClearAll},
+        {KeyCodes::escape, KeyModifier::command, &OverlayWindowManager::editToggleMode},
+        {KeyCodes::w, KeyModifier::command, &OverlayWindowManager::whiteboardFlip},
+        {KeyCodes::equals, KeyModifier::command, &OverlayWindowManager::editSizeUp},
+        {KeyCodes::minus, KeyModifier::command, &OverlayWindowManager::editSizeDown},
+    };
+    for (const Editing& e : kEditing)
+        m_toolHotkeyManager->registerHotkey(e.code, e.modifiers, [this, action = e.action] {
+            if (m_isOverlayActive)
+                (this->*action)();
+        });
+}
+
+void OverlayWindowManager::editUndo()
+{
+    m_sharedDrawingState->undo();
+}
+
+void OverlayWindowManager::editRedo()
+{
+    m_sharedDrawingState->redo();
+}
+
+void OverlayWindowManager::editClearAll()
+{
+    m_sharedDrawingState->clearAll();
+}
+
+void OverlayWindowManager::editToggleMode()
+{
+    m_sharedInteractionMode->toggleMode();
+}
+
+void OverlayWindowManager::editSizeUp()
+{
+    sizeKey(true);
+}
+
+void OverlayWindowManager::editSizeDown()
+{
+    sizeKey(false);
+}

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Drives build/markora on its own Xvfb with openbox and xcompmgr, as a presenter would:
+# show, draw, pick the highlighter, undo, click through in interact mode, hide, and start
+# while another program holds the main hotkey. Screenshots stay in the output folder.
+set -uo pipefail
+markora=$1 recorder=$2 holder=$3 out=$4
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log "$out"/clicks.txt
+
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+pids=()
+home=$(mktemp -d)
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# A display number nobody uses.
+for n in $(seq 91 199); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+xsetroot -solid '#404040' 2>/dev/null || true
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+xcompmgr >"$out/xcompmgr.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# A fresh user: onboarding seen, nothing else stored.
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
+mkdir -p "$XDG_CONFIG_HOME/Markora"
+echo '{"hasSeenOnboarding": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
+
+wait_for_line() { # file pattern seconds
+  for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+pixel() { # png x y -> "r,g,b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+near() { # "r,g,b" "r,g,b" tolerance
+  local IFS=,; read -r a b c <<<"$1"; read -r x y z <<<"$2"
+  (( ${a#-} >= 0 && (a - x) * (a - x) + (b - y) * (b - y) + (c - z) * (c - z) <= $3 * $3 ))
+}
+drag() { # x1 y1 x2 y2
+  xdotool mousemove "$1" "$2" mousedown 1
+  local steps=10
+  for i in $(seq $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.02
+  done
+  xdotool mouseup 1
+  sleep 0.4
+}
+canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
+
+# The window that records clicks lies where the overlay will be.
+"$recorder" "$out/clicks.txt" 900 500 240 160 >"$out/recorder.log" 2>&1 &
+pids+=($!)
+wait_for_line "$out/recorder.log" ready 10 || fail "the click recorder did not start"
+sleep 0.5
+
+"$markora" >"$out/markora.log" 2>&1 &
+markora_pid=$!
+pids+=($markora_pid)
+wait_for_line "$out/markora.log" "✅ Hotkey registered" 15 || fail "Markora registered no hotkey"
+sleep 0.5
+background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,300}.r)],%[fx:int(255*p{300,300}.g)],%[fx:int(255*p{300,300}.b)]" info:)
+
+xdotool key super+shift+p
+sleep 1
+canvas_shown && pass "Super+Shift+P shows a canvas" || fail "no canvas after Super+Shift+P"
+import -window root "$out/01-shown.png"
+
+drag 200 300 500 300
+import -window root "$out/02-pen.png"
+near "$(pixel "$out/02-pen.png" 350 300)" "255,59,48" 40 \
+  && pass "a drag leaves a pen stroke of the default colour" \
+  || fail "pen stroke pixel is $(pixel "$out/02-pen.png" 350 300), expected 255,59,48"
+
+xdotool key ctrl+2
+sleep 0.4
+drag 200 420 500 420
+import -window root "$out/03-highlighter.png"
+hl=$(pixel "$out/03-highlighter.png" 350 420)
+if ! near "$hl" "$background" 20 && ! near "$hl" "255,59,48" 20; then
+  pass "Ctrl+2 then a drag draws a translucent highlighter stroke ($hl)"
+else
+  fail "highlighter pixel is $hl (background $background)"
+fi
+
+xdotool key super+z
+sleep 0.5
+import -window root "$out/04-undo.png"
+near "$(pixel "$out/04-undo.png" 350 420)" "$background" 20 \
+  && pass "the undo key removes the highlighter stroke" \
+  || fail "after undo the pixel is $(pixel "$out/04-undo.png" 350 420)"
+near "$(pixel "$out/04-undo.png" 350 300)" "255,59,48" 40 || fail "undo also removed the pen stroke"
+
+# Draw mode: the canvas takes the click.
+xdotool mousemove 1020 580 click 1
+sleep 0.4
+[[ ! -s "$out/clicks.txt" ]] && pass "in draw mode the canvas takes the click" || fail "a click passed through in draw mode"
+
+xdotool key super+Escape
+sleep 0.6
+xdotool mousemove 1020 580 click 1
+sleep 0.6
+import -window root "$out/05-interact.png"
+[[ -s "$out/clicks.txt" ]] && pass "in interact mode a click reaches the window below" \
+  || fail "no click reached the window below in interact mode"
+
+# In interact mode the hotkey first returns to draw mode, then hides.
+xdotool key super+shift+p
+sleep 0.5
+canvas_shown || fail "the hotkey in interact mode hid the overlay instead of switching to draw"
+xdotool key super+shift+p
+sleep 0.8
+canvas_shown && fail "the canvas is still shown after Super+Shift+P" || pass "Super+Shift+P hides the overlay"
+import -window root "$out/06-hidden.png"
+
+kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
+
+"$holder" >"$out/holder.log" 2>&1 &
+pids+=($!)
+wait_for_line "$out/holder.log" holding 10 || fail "the holder could not grab Super+Shift+P"
+"$markora" >"$out/markora-conflict.log" 2>&1 &
+conflict_pid=$!
+pids+=($conflict_pid)
+if wait_for_line "$out/markora-conflict.log" "❌ Failed to register hotkey (keyCode: 35)" 15; then
+  sleep 1
+  kill -0 "$conflict_pid" 2>/dev/null && pass "a held hotkey is reported and Markora keeps running" \
+    || fail "Markora ended after the failed registration"
+else
+  fail "no failure line while another program holds Super+Shift+P"
+fi
+
+echo "screenshots in $out"
+((failures == 0)) || { echo "--- markora.log"; cat "$out/markora.log"; exit 1; }
