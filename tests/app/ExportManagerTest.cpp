@@ -4,11 +4,14 @@
 #include "platform/FileRevealer.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "state/DrawingState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -552,6 +555,48 @@ TEST_F(ExportFlow, FailureShowsTheAlertAndNothingElse)
     EXPECT_TRUE(notifier.posts.isEmpty());
     EXPECT_TRUE(revealer.revealed.isEmpty());
     EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+TEST_F(ExportFlow, SaveDialogSuggestsTheNameAndExportsTheChosenFile)
+{
+    prefs.setBool(QStringLiteral("includeTimestampInFilename"), false);
+    DrawingState drawing(prefs, clock);
+    drawing.startDrawing({10, 10});
+    drawing.continueDrawing({200, 120});
+    drawing.finishStroke();
+    ASSERT_EQ(drawing.elements().size(), 1);
+
+    manager().showExportPanel(drawing, Format::png, {320, 240});
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Annotations"));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "it would open under the canvases";
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Markora Annotations.png")))
+        << dialog->selectedFiles().value(0).toStdString();
+
+    const QString path = dir.filePath(QStringLiteral("Markora Annotations.png"));
+    std::optional<bool> succeeded;
+    QEventLoop loop;
+    QObject::connect(&manager(), &ExportManager::exportFinished, &loop, [&](const QString& finished, bool ok) {
+        EXPECT_EQ(finished, path);
+        succeeded = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+    loop.exec();
+    ASSERT_EQ(succeeded, true);
+    const QImage image(path);
+    EXPECT_EQ(image.size(), QSize(320, 240));
+    EXPECT_GT(qAlpha(image.pixel(105, 65)), 200) << "the stroke from the drawing is in the file";
 }
 
 TEST_F(ExportFlow, ManagerGoneBeforeTheFinishDropsItSilently)
