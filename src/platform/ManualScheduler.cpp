@@ -3,7 +3,7 @@
 #include <algorithm>
 
 ManualScheduler::ManualScheduler(QDateTime start)
-    : m_start(std::move(start))
+    : m_start(start.toUTC()) // adding to a local time converts time zones on every read
 {
 }
 

@@ -28,7 +28,7 @@ void MainLoopScheduler::after(std::chrono::milliseconds delay, QObject* context,
 
 QDateTime MainLoopScheduler::now() const
 {
-    return QDateTime::currentDateTime();
+    return QDateTime::currentDateTimeUtc();
 }
 
 qint64 MainLoopScheduler::monotonicMs() const

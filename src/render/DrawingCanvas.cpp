@@ -156,12 +156,17 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area)
     const QList<DrawingElement>& elements = m_state.elements();
     if (m_cachedCount >= elements.size())
         return;
-    const QDateTime now = m_scheduler.now();
+    // Only a laser reads the clock.
+    QDateTime now;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (qsizetype i = m_cachedCount; i < elements.size(); ++i)
-        if (ElementPainter::paintBounds(elements.at(i)).intersects(area))
-            ElementPainter::paintElement(painter, elements.at(i), now);
+    for (qsizetype i = m_cachedCount; i < elements.size(); ++i) {
+        if (elements.at(i)->tool == DrawingTool::laserPointer && !now.isValid())
+            now = m_scheduler.now();
+        const QRectF bounds = ElementPainter::paintBounds(elements.at(i));
+        if (bounds.intersects(area))
+            ElementPainter::paintElement(painter, elements.at(i), now, area.contains(bounds) ? QRectF() : area);
+    }
     painter.restore();
 }
 
@@ -178,12 +183,15 @@ void DrawingCanvas::paintUncached(QPainter& painter) const
 // Lasers are never in the layer, so only the live elements need a look.
 bool DrawingCanvas::hasFadingLaser() const
 {
-    const QDateTime now = m_scheduler.now();
+    QDateTime now;
     const QList<DrawingElement>& elements = m_state.elements();
     for (qsizetype i = std::min(m_cachedCount, elements.size()); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
-        if (element->tool == DrawingTool::laserPointer
-            && element->timestamp.msecsTo(now) < ElementPainter::kLaserFadeSeconds * 1000)
+        if (element->tool != DrawingTool::laserPointer)
+            continue;
+        if (!now.isValid())
+            now = m_scheduler.now();
+        if (element->timestamp.msecsTo(now) < ElementPainter::kLaserFadeSeconds * 1000)
             return true;
     }
     return false;

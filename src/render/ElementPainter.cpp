@@ -43,6 +43,64 @@ QPainterPath polyline(const QList<QPointF>& points, QPointF offset = {})
     return path;
 }
 
+// Segments whose reach lies wholly outside `within` add no pixel inside it, and the round caps
+// at the cuts lie outside it too: leaving them out keeps a long stroke cheap to repaint piece
+// by piece. A null `within` keeps everything.
+bool reaches(const QRectF& within, double reach, QPointF a, QPointF b, QPointF c)
+{
+    if (within.isNull())
+        return true;
+    const double left = std::min({a.x(), b.x(), c.x()}) - reach, right = std::max({a.x(), b.x(), c.x()}) + reach;
+    const double top = std::min({a.y(), b.y(), c.y()}) - reach, bottom = std::max({a.y(), b.y(), c.y()}) + reach;
+    return right >= within.left() && left <= within.right() && bottom >= within.top() && top <= within.bottom();
+}
+
+QPainterPath smoothedPathWithin(const QList<QPointF>& points, const QRectF& within, double reach)
+{
+    if (within.isNull())
+        return ElementPainter::smoothedPath(points);
+    QPainterPath path;
+    const qsizetype n = points.size();
+    bool open = false;
+    for (qsizetype i = 1; i < n; ++i) {
+        const QPointF start = i == 1 ? points.first() : (points.at(i - 1) + points.at(i)) / 2.0;
+        const bool last = i == n - 1;
+        const QPointF end = last ? points.at(i) : (points.at(i) + points.at(i + 1)) / 2.0;
+        if (!reaches(within, reach, start, points.at(i), end)) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            path.moveTo(start);
+        open = true;
+        if (last)
+            path.lineTo(end);
+        else
+            path.quadTo(points.at(i), end);
+    }
+    return path;
+}
+
+QPainterPath polylineWithin(const QList<QPointF>& points, QPointF offset, const QRectF& within, double reach)
+{
+    if (within.isNull())
+        return polyline(points, offset);
+    QPainterPath path;
+    bool open = false;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPointF a = points.at(i - 1) + offset, b = points.at(i) + offset;
+        if (!reaches(within, reach, a, b, b)) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            path.moveTo(a);
+        open = true;
+        path.lineTo(b);
+    }
+    return path;
+}
+
 void fillCircle(QPainter& painter, QPointF centre, double radius, const QColor& color)
 {
     if (radius <= 0)
@@ -125,30 +183,32 @@ std::pair<QPointF, QPointF> arrowHead(QPointF a, QPointF b, double thickness)
     return {h1, h2};
 }
 
-void drawStroke(QPainter& painter, const ElementFields& e)
+void drawStroke(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     const QColor color = withAlpha(e.color, e.opacity);
     if (e.points.size() == 1) {
         fillCircle(painter, e.points.first(), e.thickness / 2.0, color);
         return;
     }
-    painter.strokePath(
-        ElementPainter::smoothedPath(e.points), strokePen(color, e.thickness, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(smoothedPathWithin(e.points, within, e.thickness / 2.0 + kAntialiasMargin),
+        strokePen(color, e.thickness, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void drawMarker(QPainter& painter, const ElementFields& e)
+void drawMarker(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     if (e.points.size() < 2)
         return;
+    const double reach = e.thickness * 0.7 + kAntialiasMargin;
     for (const MarkerPass& pass : kMarkerPasses)
-        painter.strokePath(polyline(e.points, {pass.dx, pass.dy}),
+        painter.strokePath(polylineWithin(e.points, {pass.dx, pass.dy}, within, reach),
             strokePen(withAlpha(e.color, pass.alpha), e.thickness * 1.4, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void drawBlurBrush(QPainter& painter, const ElementFields& e)
+void drawBlurBrush(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     const double r = blurRadius(e);
-    const QPainterPath path = e.points.size() >= 2 ? polyline(e.points) : QPainterPath();
+    const QPainterPath path
+        = e.points.size() >= 2 ? polylineWithin(e.points, {}, within, r * 0.86 + kAntialiasMargin) : QPainterPath();
     for (int i = 0; i < kBlurLayers; ++i) {
         const double ri = r * (0.3 + 0.7 * i / double(kBlurLayers));
         const QColor color = withAlpha(e.color, e.opacity * (1.0 - i / double(kBlurLayers)) * 0.35);
@@ -179,7 +239,7 @@ void drawLaserPointer(QPainter& painter, const ElementFields& e, const QDateTime
 
 // Zero-length round-capped dashes draw nothing in QPainter, so the dots are stamped: one path,
 // filled once, so no dot darkens another.
-void drawDotPen(QPainter& painter, const ElementFields& e)
+void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     const QColor color = withAlpha(e.color, e.opacity);
     if (e.points.size() == 1) {
@@ -190,8 +250,10 @@ void drawDotPen(QPainter& painter, const ElementFields& e)
         return;
     const double gap = ElementPainter::dotGap(e.thickness);
     QPainterPath dots;
+    const double reach = e.thickness / 2.0 + kAntialiasMargin;
     for (const QPointF& c : ElementPainter::dotCentres(e.points, gap))
-        dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
+        if (reaches(within, reach, c, c, c))
+            dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
     painter.fillPath(dots, color);
 }
 
@@ -310,26 +372,27 @@ double ElementPainter::laserAlpha(double ageSeconds, double opacity)
     return (1.0 - std::max(ageSeconds, 0.0) / kLaserFadeSeconds) * opacity;
 }
 
-void ElementPainter::paintElement(QPainter& painter, const DrawingElement& element, const QDateTime& now)
+void ElementPainter::paintElement(
+    QPainter& painter, const DrawingElement& element, const QDateTime& now, const QRectF& within)
 {
     const ElementFields& e = element.fields();
     if (e.points.isEmpty())
         return;
     switch (paintRule(e.tool)) {
     case PaintRule::smoothedStroke:
-        drawStroke(painter, e);
+        drawStroke(painter, e, within);
         break;
     case PaintRule::markerPasses:
-        drawMarker(painter, e);
+        drawMarker(painter, e, within);
         break;
     case PaintRule::blurLayers:
-        drawBlurBrush(painter, e);
+        drawBlurBrush(painter, e, within);
         break;
     case PaintRule::laserGlow:
         drawLaserPointer(painter, e, now);
         break;
     case PaintRule::dottedStroke:
-        drawDotPen(painter, e);
+        drawDotPen(painter, e, within);
         break;
     case PaintRule::closedShape:
         drawClosedShape(painter, e);

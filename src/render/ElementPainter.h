@@ -78,8 +78,10 @@ class ElementPainter {
 public:
     static constexpr double kLaserFadeSeconds = 3.0;
 
-    // One element as it looks at time `now` (only the laser looks at the time).
-    static void paintElement(QPainter& painter, const DrawingElement& element, const QDateTime& now);
+    // One element as it looks at time `now` (only the laser looks at the time). With `within`
+    // set, only what lies inside it is sure to be painted: for repaints clipped to that area.
+    static void paintElement(
+        QPainter& painter, const DrawingElement& element, const QDateTime& now, const QRectF& within = {});
     // Everything `paintElement` may touch, antialiasing included; empty when it draws nothing.
     static QRectF paintBounds(const DrawingElement& element);
     // The smoothed curve through the points: through the first, every midpoint and the last.

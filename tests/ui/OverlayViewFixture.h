@@ -23,14 +23,25 @@ protected:
         view = std::make_unique<OverlayView>(*state, modes, clock);
         view->resize(kViewSize);
         view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         flush();
         NotificationCenter::defaultCenter().addObserver(
             Notifications::captureAndLift, &observerContext, [this](const Notification& n) { captures.append(n); });
     }
 
-    void press(QPointF p) { QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, p.toPoint()); }
-    void moveTo(QPointF p) { QTest::mouseMove(view.get(), p.toPoint()); }
-    void release(QPointF p) { QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, p.toPoint()); }
+    // Sent straight to the view, so hover moves arrive whatever the platform does with the cursor.
+    void send(QEvent::Type type, QPointF p, Qt::MouseButton button)
+    {
+        if (type == QEvent::MouseButtonPress)
+            held = Qt::LeftButton;
+        if (type == QEvent::MouseButtonRelease)
+            held = Qt::NoButton;
+        QMouseEvent event(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    }
+    void press(QPointF p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton); }
+    void moveTo(QPointF p) { send(QEvent::MouseMove, p, Qt::NoButton); }
+    void release(QPointF p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton); }
     void drag(std::initializer_list<QPointF> points)
     {
         auto it = points.begin();
@@ -41,7 +52,12 @@ protected:
         release(last);
     }
     // Paints what is pending into the window's backing store, as the event loop would.
-    void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+    // A window's update request paints every dirty region into its backing store at once.
+    void flush()
+    {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(view.get(), &request);
+    }
     // The window as its partial repaints left it.
     QImage screen()
     {
@@ -61,4 +77,5 @@ protected:
     std::unique_ptr<OverlayView> view;
     QObject observerContext;
     QList<Notification> captures;
+    Qt::MouseButtons held = Qt::NoButton;
 };

@@ -195,8 +195,7 @@ TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
     state->selectTool(DrawingTool::text);
     drag({{100, 200}});
     QTest::keyClicks(&view->textField(), QStringLiteral("Hi"));
-    view->textField().setCursorPosition(0);
-    view->textField().deselect();
+    view->textField().setReadOnly(true); // no caret in the picture
     // Ink rows and columns of the field's text, against those of the committed element.
     auto inkBox = [](const QImage& image, QRect within) {
         QRect box;
@@ -210,6 +209,7 @@ TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
     field.fill(Qt::black);
     view->textField().render(&field, {}, {}, QWidget::DrawChildren);
     const QRect typed = inkBox(field, field.rect().adjusted(3, 2, -3, -2)).translated(view->textField().pos());
+    view->textField().setReadOnly(false);
     QTest::keyClick(&view->textField(), Qt::Key_Return);
     QImage drawn(kViewSize, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::black);

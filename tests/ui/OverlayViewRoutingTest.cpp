@@ -122,13 +122,8 @@ TEST_F(Routing, TextToolOpensTheFieldOnlyForAClick)
         view->textField().setText(QStringLiteral("typed"));
         NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
         press({100, 200});
-        // The event carries whole points; a fractional end is fed as the last drag location.
-        QMouseEvent move(
-            QEvent::MouseMove, c.end, view->mapToGlobal(c.end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.get(), &move);
-        QMouseEvent up(
-            QEvent::MouseButtonRelease, c.end, view->mapToGlobal(c.end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.get(), &up);
+        moveTo(c.end);
+        release(c.end);
         EXPECT_EQ(view->textInputPosition().has_value(), c.opens) << c.end.x() << "," << c.end.y();
         if (c.opens) {
             EXPECT_EQ(*view->textInputPosition(), QPointF(100, 200));

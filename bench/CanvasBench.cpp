@@ -1,0 +1,150 @@
+#include "platform/InMemoryPreferences.h"
+#include "platform/ManualScheduler.h"
+#include "render/DrawingCanvas.h"
+#include "state/DrawingState.h"
+#include "state/InteractionModeManager.h"
+#include "ui/OverlayView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWindow>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr QSize kCanvas(3840, 2160);
+constexpr int kPointsPerStroke = 100;
+constexpr double kThickness = 3;
+
+// A wavy stroke of 100 points somewhere on the canvas, about 300 points long.
+QList<QPointF> strokePoints(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> x(100, kCanvas.width() - 400), y(100, kCanvas.height() - 100);
+    const QPointF origin(x(random), y(random));
+    QList<QPointF> points;
+    for (int i = 0; i < kPointsPerStroke; ++i)
+        points.append(origin + QPointF(i * 3.0, 30 * std::sin(i * 0.15)));
+    return points;
+}
+
+// Counts the paint events the view receives, to show the frames really paint.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    qint64 paints = 0;
+};
+
+// A 4K canvas with `strokes` finished pen strokes, shown offscreen like a canvas window.
+struct Scene {
+    explicit Scene(int strokes)
+    {
+        std::mt19937 random(7);
+        state.setStrokeThickness(kThickness);
+        for (int s = 0; s < strokes; ++s) {
+            const QList<QPointF> points = strokePoints(random);
+            state.startDrawing(points.first());
+            for (qsizetype i = 1; i < points.size(); ++i)
+                state.continueDrawing(points.at(i));
+            state.finishStroke();
+        }
+        view = std::make_unique<OverlayView>(state, modes, clock);
+        view->resize(kCanvas);
+        view->show();
+        // The window paints only once the platform has exposed it.
+        while (!view->windowHandle() || !view->windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        flush(view.get());
+        view->installEventFilter(&counter);
+    }
+    // Paints what is pending into the window's backing store, as the event loop would.
+    // A window's update request paints every dirty region into its backing store at once.
+    static void flush(QWidget* view)
+    {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(view, &request);
+    }
+
+    InMemoryPreferences prefs;
+    ManualScheduler clock;
+    DrawingState state{prefs, clock};
+    InteractionModeManager modes;
+    PaintCounter counter;
+    std::unique_ptr<OverlayView> view;
+};
+
+// One pointer event of a pen stroke: the state update and the repaint of what it changed.
+void BM_FramePerPoint(benchmark::State& bench)
+{
+    Scene scene(int(bench.range(0)));
+    std::mt19937 random(11);
+    QList<QPointF> points = strokePoints(random);
+    qsizetype next = 0;
+    for (auto _ : bench) {
+        if (next == 0) {
+            scene.state.startDrawing(points.first());
+            next = 1;
+        }
+        scene.state.continueDrawing(points.at(next++));
+        Scene::flush(scene.view.get());
+        if (next == points.size()) {
+            bench.PauseTiming();
+            scene.state.finishStroke();
+            Scene::flush(scene.view.get());
+            points = strokePoints(random);
+            next = 0;
+            bench.ResumeTiming();
+        }
+    }
+    bench.counters["paints/iteration"] = double(scene.counter.paints) / double(bench.iterations());
+}
+BENCHMARK(BM_FramePerPoint)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: one antialiased round-capped segment of the same width on an image of the same size.
+void BM_RawSegment(benchmark::State& bench)
+{
+    QImage image(kCanvas, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    std::mt19937 random(3);
+    const QList<QPointF> points = strokePoints(random);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(244, 100, 77), kThickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    qsizetype i = 1;
+    for (auto _ : bench) {
+        QPainterPath segment(points.at(i - 1));
+        segment.lineTo(points.at(i));
+        painter.drawPath(segment);
+        i = i + 1 == points.size() ? 1 : i + 1;
+    }
+}
+BENCHMARK(BM_RawSegment)->Unit(benchmark::kMicrosecond);
+
+// What an undo or a move costs: the layer rebuilt and the whole canvas repainted.
+void BM_FullRepaint(benchmark::State& bench)
+{
+    Scene scene(int(bench.range(0)));
+    scene.state.setSelectedElementIDs({scene.state.elements().first()->id});
+    scene.state.beginMoveGesture();
+    double step = 1;
+    for (auto _ : bench) {
+        scene.state.moveSelected({step, 0});
+        Scene::flush(scene.view.get());
+        step = -step;
+    }
+    scene.state.endMoveGesture();
+}
+BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
