@@ -280,4 +280,39 @@ TEST_F(Layers, EveryToolSnapshot)
     EXPECT_EQ(state->elements().size(), 14);
 }
 
+// Leaves a picture of the view's own layers over a drawing: badge, hint, selection, spotlight.
+TEST_F(Layers, OverlaysSnapshot)
+{
+    state->setSelectedColor(QColor(0xF4, 0x64, 0x4D));
+    state->selectTool(DrawingTool::rectangle);
+    draw({{120, 120}, {320, 260}});
+    state->selectTool(DrawingTool::pen);
+    draw({{420, 140}, {520, 220}, {640, 150}});
+    state->selectTool(DrawingTool::select);
+    state->selectElements({115, 115, 10, 10});
+    state->setSelectionRubberBand(QRectF(400, 120, 260, 120));
+    modes.switchTo(InteractionMode::interact);
+    modes.switchTo(InteractionMode::draw);
+    NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
+        {{QStringLiteral("tool"), QVariant::fromValue(DrawingTool::select)},
+            {QStringLiteral("key"), QStringLiteral("⌃S")}});
+    clock.advance(700ms);
+    QImage picture = snapshotBackdrop(kViewSize);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, fullRepaint());
+    }
+    ASSERT_TRUE(picture.save(snapshotPath(QStringLiteral("canvas-overlays.png"))));
+
+    state->setSelectionRubberBand(std::nullopt);
+    state->selectTool(DrawingTool::spotlight);
+    moveTo({520, 190});
+    picture = snapshotBackdrop(kViewSize);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, fullRepaint());
+    }
+    ASSERT_TRUE(picture.save(snapshotPath(QStringLiteral("canvas-spotlight.png"))));
+}
+
 } // namespace
