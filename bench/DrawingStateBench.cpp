@@ -80,6 +80,22 @@ void BM_ContinueDrawing(benchmark::State& st)
 }
 BENCHMARK(BM_ContinueDrawing)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The press of a stroke: it takes the drawing's own copy of the element list (one pointer per
+// element), for the record.
+void BM_StartDrawing(benchmark::State& st)
+{
+    Bench b(int(st.range(0)));
+    for (auto _ : st) {
+        b.state->startDrawing({0, 0});
+        st.PauseTiming();
+        b.state->continueDrawing({1, 1});
+        b.state->finishStroke();
+        b.state->undo();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartDrawing)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // Time of one continueDrawing once the stroke already holds range(0) points.
 void BM_ContinueDrawingStrokeLength(benchmark::State& st)
 {

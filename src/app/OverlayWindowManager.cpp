@@ -1,5 +1,7 @@
 #include "app/OverlayWindowManager.h"
 
+#include "app/ReviewManager.h"
+
 #include "platform/AccessibilityTrust.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/KeyCodes.h"
@@ -13,6 +15,7 @@
 #include "state/KeyText.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/OverlayView.h"
+#include "ui/ToolTooltipController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -259,6 +262,9 @@ void OverlayWindowManager::hideAll()
     dismissAllLiftedCaptures();
     removeGlobalKeyMonitor();
     m_toolHotkeyManager->unregisterAll();
+    ToolTooltipController::shared().hide();
+    // Each hide is one completed use for the review prompt.
+    ReviewManager::recordCompletedSession();
 }
 
 void OverlayWindowManager::toggleWhiteboardMode()

@@ -1,18 +1,43 @@
 #include "app/AppDelegate.h"
+#include "app/CrashReporter.h"
+#include "app/ExportManager.h"
+#include "app/OverlayWindowManager.h"
 #include "platform/JsonFilePreferences.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "state/SettingsStore.h"
+#include "ui/FloatingToolbar.h"
+#include "ui/ToolbarPanelView.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+
+ExportManager::ExportFormat exportFormatFor(FloatingToolbar::ExportFormat format)
+{
+    switch (format) {
+    case FloatingToolbar::ExportFormat::png:
+        return ExportManager::ExportFormat::png;
+    case FloatingToolbar::ExportFormat::pdf:
+        return ExportManager::ExportFormat::pdf;
+    case FloatingToolbar::ExportFormat::jpeg:
+        return ExportManager::ExportFormat::jpeg;
+    }
+    return ExportManager::ExportFormat::png;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Markora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MARKORA_VERSION));
+    // First, so a crash anywhere after this leaves a log.
+    CrashReporter::install(QStringLiteral(MARKORA_VERSION), QStringLiteral(MARKORA_VERSION));
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -26,6 +51,18 @@ int main(int argc, char* argv[])
         std::printf("⚠️ Not on an X11 display: no system-wide hotkeys\n");
         std::fflush(stdout);
     }
+
+    ExportManager exportManager;
+    OverlayWindowManager::setToolbarContentFactory([&exportManager](DrawingState& state, InteractionModeManager& mode,
+                                                       std::function<void(QSizeF)> onSizeChange,
+                                                       std::function<void()> onClose) -> QWidget* {
+        auto* panel = new ToolbarPanelView(
+            state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+        panel->toolbar()->setExportHandler([&exportManager, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
+            exportManager.showExportPanel(state, exportFormatFor(format), size);
+        });
+        return panel;
+    });
 
     AppDelegate delegate;
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

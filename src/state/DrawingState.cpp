@@ -182,6 +182,9 @@ void DrawingState::startDrawing(QPointF point)
     if (m_isDrawing)
         return;
     saveStateForUndo();
+    // The list now shares its storage with the snapshot: copy it once at the press, so the
+    // points of the stroke never pay for the size of the drawing.
+    m_elements.detach();
     m_currentStroke = {point};
     m_strokeTool = m_selectedTool;
     m_isDrawing = true;

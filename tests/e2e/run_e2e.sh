@@ -111,6 +111,10 @@ near "$(pixel "$out/04-undo.png" 350 420)" "$background" 20 \
   || fail "after undo the pixel is $(pixel "$out/04-undo.png" 350 420)"
 near "$(pixel "$out/04-undo.png" 350 300)" "255,59,48" 40 || fail "undo also removed the pen stroke"
 
+# The toolbar panel is shown beside the canvas.
+xdotool search --onlyvisible --name "Markora Toolbar" >/dev/null 2>&1 \
+  && pass "the toolbar panel is shown with the overlay" || fail "no toolbar panel is shown"
+
 # Draw mode: the canvas takes the click.
 xdotool mousemove 1020 580 click 1
 sleep 0.4
@@ -147,6 +151,30 @@ if wait_for_line "$out/markora-conflict.log" "❌ Failed to register hotkey (key
     || fail "Markora ended after the failed registration"
 else
   fail "no failure line while another program holds Super+Shift+P"
+fi
+
+# A crash leaves exactly one log and the process dies of the signal it got. Under the
+# sanitizers their runtime owns the fatal signals, so the step is left to the plain build.
+if ldd "$markora" 2>/dev/null | grep -q libasan; then
+  echo "skip: crash log under the sanitizers"
+else
+crash_state=$(mktemp -d)
+(ulimit -c 0; XDG_STATE_HOME=$crash_state exec "$markora" >"$out/markora-crash.log" 2>&1) &
+crash_pid=$!
+pids+=($crash_pid)
+sleep 2
+kill -SEGV "$crash_pid"
+wait "$crash_pid"
+status=$?
+logs=("$crash_state"/Markora/Logs/crash_*.log)
+if ((status == 139)) && ((${#logs[@]} == 1)) && [[ -f "${logs[0]}" ]] \
+  && grep -q "SIGSEGV" "${logs[0]}" && ! ls "$crash_state"/Markora/Logs/.crash-* >/dev/null 2>&1; then
+  pass "SIGSEGV leaves one crash log and ends the process by that signal"
+  cp "${logs[0]}" "$out/crash.log"
+else
+  fail "after SIGSEGV: exit status $status, logs: ${logs[*]}"
+fi
+rm -rf "$crash_state"
 fi
 
 echo "screenshots in $out"
