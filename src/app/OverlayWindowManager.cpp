@@ -216,6 +216,7 @@ void OverlayWindowManager::buildToolbarPanel()
     }
     orderOut(panel);
     m_toolbarPanel = panel;
+    attachToolbarToMainCanvas();
     applyToolbarTheme();
 }
 
@@ -402,8 +403,28 @@ void OverlayWindowManager::screensChanged()
         it = m_canvasWindows.erase(it);
     }
     buildCanvasWindows(QGuiApplication::screens());
+    attachToolbarToMainCanvas();
     if (m_isOverlayActive)
         showAll();
+}
+
+void OverlayWindowManager::attachToolbarToMainCanvas()
+{
+    // Window managers keep a transient above its parent, in the parent's layer: a focused
+    // screen-sized canvas counts as full screen and would otherwise cover the panel.
+    QWidget* canvas = mainCanvas();
+    if (!m_toolbarPanel || !canvas)
+        return;
+    QWindow* panel = m_toolbarPanel->windowHandle();
+    if (panel->transientParent() == canvas->windowHandle())
+        return;
+    const bool shown = panel->isVisible();
+    // The hint is read when the window is mapped.
+    if (shown)
+        m_toolbarPanel->hide();
+    panel->setTransientParent(canvas->windowHandle());
+    if (shown)
+        orderFrontRegardless(m_toolbarPanel);
 }
 
 void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)

@@ -87,6 +87,7 @@ private:
     };
 
     void showAll();
+    void attachToolbarToMainCanvas();
     void hideAll();
     void buildCanvasWindows(const QList<QScreen*>& screens);
     void buildToolbarPanel();

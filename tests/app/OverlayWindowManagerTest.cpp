@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/DisplayIdentifiers.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "platform/NotificationCenter.h"
@@ -130,6 +131,10 @@ TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
     EXPECT_EQ(panel == nullptr ? QRect() : panel->geometry(),
         OverlayWindowManager::toolbarFrame(QGuiApplication::primaryScreen()->geometry()));
     EXPECT_FALSE(manager().isActive());
+    // Stacked with the main canvas, so a window manager cannot lift the canvas over it.
+    const QWidget* mainCanvas = manager().canvasWindow(DisplayIdentifiers::displayID(QGuiApplication::primaryScreen()));
+    ASSERT_NE(mainCanvas, nullptr);
+    EXPECT_EQ(panel->windowHandle()->transientParent(), mainCanvas->windowHandle());
     for (QWidget* canvas : manager().canvasWindowList())
         EXPECT_FALSE(canvas->isVisible());
     EXPECT_TRUE(delegate->hasMainHotkey());

@@ -115,6 +115,20 @@ near "$(pixel "$out/04-undo.png" 350 300)" "255,59,48" 40 || fail "undo also rem
 xdotool search --onlyvisible --name "Markora Toolbar" >/dev/null 2>&1 \
   && pass "the toolbar panel is shown with the overlay" || fail "no toolbar panel is shown"
 
+# The highlighter is still picked; a click on the toolbar's pen button (left column, below the
+# lasso) picks the pen again, and the next drag draws opaque ink.
+panel=$(xdotool search --onlyvisible --name "Markora Toolbar" | head -1)
+if [[ -n $panel ]]; then
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  xdotool mousemove $((X + 26)) $((Y + 152)) click 1
+  sleep 0.5
+  drag 600 360 900 360
+  import -window root "$out/04b-toolbar-pen.png"
+  near "$(pixel "$out/04b-toolbar-pen.png" 750 360)" "255,59,48" 40 \
+    && pass "a click on the toolbar's pen button, then a drag, draws with the pen" \
+    || fail "after the toolbar's pen button the stroke pixel is $(pixel "$out/04b-toolbar-pen.png" 750 360)"
+fi
+
 # Draw mode: the canvas takes the click.
 xdotool mousemove 1020 580 click 1
 sleep 0.4
