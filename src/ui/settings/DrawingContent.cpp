@@ -1,0 +1,64 @@
+#include "ui/settings/DrawingContent.h"
+
+#include "ui/BrandStyle.h"
+#include "ui/SymbolIcon.h"
+#include "ui/settings/SettingsCard.h"
+#include "ui/settings/SettingsStyle.h"
+#include "ui/settings/SettingsSwitch.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// The bolt of the performance card, filled with the gradient.
+class BoltIcon final : public QWidget {
+public:
+    BoltIcon() { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        SymbolIcon::paint(painter, QStringLiteral("bolt.fill"), QRectF(rect()), SettingsStyle::brandGradient(), 17);
+    }
+};
+
+} // namespace
+
+DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
+    : SettingsPage(settings, parent)
+{
+    SettingsCard* assistance = addCard(QStringLiteral("Drawing Assistance"));
+    assistance->addContent(boundSwitch(QStringLiteral("Snap to Grid"), SettingKey::snapToGrid));
+    assistance->addContent(boundSwitch(QStringLiteral("Straight Line Assist"), SettingKey::straightLineAssist));
+
+    SettingsSliderRow* grid = boundSlider(
+        QStringLiteral("Grid Size"), SliderSpec{10, 50, 5, 1, QStringLiteral("px"), 40}, SettingKey::gridSize);
+    auto* dim = new QGraphicsOpacityEffect(grid);
+    grid->setGraphicsEffect(dim);
+    onRefresh([this, grid, dim] {
+        const bool snapping = this->settings().snapToGrid();
+        grid->setEnabled(snapping);
+        dim->setOpacity(snapping ? 1.0 : 0.4);
+    });
+    addCard(QStringLiteral("Grid Size"))->addContent(grid);
+
+    auto* performance = new QWidget;
+    auto* row = new QHBoxLayout(performance);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new BoltIcon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(SettingsStyle::label(
+        QStringLiteral("GPU-accelerated rendering"), BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
+    texts->addWidget(SettingsStyle::label(QStringLiteral("Optimised for HiDPI & 4K displays · < 10ms latency"),
+        BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45)));
+    row->addLayout(texts);
+    row->addStretch(1);
+    addCard(QStringLiteral("Performance"))->addContent(performance);
+}
