@@ -6,8 +6,10 @@
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "state/SettingsStore.h"
+#include "state/ToolBindingsStore.h"
 #include "ui/FloatingToolbar.h"
 #include "ui/ToolbarPanelView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,6 +67,7 @@ int main(int argc, char* argv[])
     });
 
     AppDelegate delegate;
+    delegate.setSettingsFactory([] { return new SettingsWindow(ToolBindingsStore::shared()); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();
 }

@@ -13,6 +13,8 @@
 #include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -296,6 +298,44 @@ TEST_F(ShellFixture, EachTutorialOpeningReleasesTheWindowBefore)
     EXPECT_FALSE(visible(delegate->onboardingWindow()));
     EXPECT_FALSE(manager().isActive()); // the tutorial leaves the overlay as it was
     delete delegate->onboardingWindow();
+}
+
+TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown)
+{
+    launch();
+    int built = 0;
+    delegate->setSettingsFactory([&built] {
+        ++built;
+        return new SettingsWindow(ToolBindingsStore::shared());
+    });
+    delegate->toggleOverlay();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+
+    delegate->openSettings();
+    auto* window = qobject_cast<SettingsWindow*>(delegate->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), SettingsView::kSize);
+    EXPECT_EQ(WindowSystem::shared().level(window->windowHandle()), WindowLevel::floating);
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+
+    // A second opening raises the same window, with the page it had.
+    window->view()->setSelectedTab(SettingsTab::drawing);
+    delegate->openSettings();
+    EXPECT_EQ(delegate->settingsWindow(), window);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(window->view()->selectedTab(), SettingsTab::drawing);
+
+    window->close();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+
+    delegate->openKeyboardShortcuts();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    scheduler.advance(milliseconds(80));
+    EXPECT_EQ(window->view()->selectedTab(), SettingsTab::shortcuts);
+    EXPECT_EQ(built, 1);
+    window->close();
+    delete window;
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class SettingsView;
+class ToolBindingsStore;
+
+// The settings window: a frameless dark glass window of a fixed size holding the settings view.
+// Closing only hides it; the program keeps it, with its page and store, for the next opening.
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(ToolBindingsStore& bindings, QWidget* parent = nullptr);
+
+    SettingsView* view() const { return m_view; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    SettingsView* m_view;
+};

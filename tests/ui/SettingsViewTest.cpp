@@ -1,0 +1,172 @@
+#include "ui/settings/SettingsView.h"
+#include "SettingsFixture.h"
+#include "UiSnapshot.h"
+#include "platform/NotificationCenter.h"
+#include "state/NotificationNames.h"
+#include "ui/SymbolIcon.h"
+#include "ui/WindowDragHandle.h"
+#include "ui/settings/SettingsSidebarItem.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+struct SettingsViewTest : SettingsFixture {
+    static QImage snapshot(QWidget& widget)
+    {
+        QImage image = snapshotBackdrop(widget.size());
+        widget.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+};
+
+TEST(SettingsTabTest, RawValuesTitlesAndIconsInOrder)
+{
+    const QStringList raw{QStringLiteral("general"), QStringLiteral("appearance"), QStringLiteral("drawing"),
+        QStringLiteral("shortcuts"), QStringLiteral("export"), QStringLiteral("advanced")};
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const SettingsTab tab = kSettingsTabs[std::size_t(i)].tab;
+        EXPECT_EQ(settingsTabRawValue(tab), raw[i]);
+        EXPECT_EQ(settingsTabFromRawValue(raw[i]), tab);
+        EXPECT_TRUE(SymbolIcon::contains(settingsTabIcon(tab))) << raw[i].toStdString();
+    }
+    EXPECT_EQ(settingsTabTitle(SettingsTab::exportTab), QStringLiteral("Export"));
+    for (const QString& odd : {QStringLiteral("General"), QStringLiteral(""), QStringLiteral("about")})
+        EXPECT_EQ(settingsTabFromRawValue(odd), std::nullopt) << odd.toStdString();
+}
+
+TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
+{
+    SettingsWindow window(ToolBindingsStore::shared());
+    SettingsView& view = *window.view();
+    window.show();
+    EXPECT_EQ(view.selectedTab(), SettingsTab::general);
+    EXPECT_EQ(view.headerTitle(), QStringLiteral("General"));
+    EXPECT_TRUE(view.sidebarItem(SettingsTab::general)->isSelected());
+
+    for (const SettingsTabInfo& info : kSettingsTabs) {
+        QTest::mouseClick(view.sidebarItem(info.tab), Qt::LeftButton);
+        EXPECT_EQ(view.selectedTab(), info.tab);
+        EXPECT_EQ(view.headerTitle(), settingsTabTitle(info.tab));
+        ASSERT_NE(view.page(), nullptr);
+        EXPECT_TRUE(view.page()->isVisible());
+        for (const SettingsTabInfo& other : kSettingsTabs)
+            EXPECT_EQ(view.sidebarItem(other.tab)->isSelected(), other.tab == info.tab);
+    }
+
+    QTest::mouseClick(view.sidebarItem(SettingsTab::drawing), Qt::LeftButton);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    EXPECT_EQ(view.selectedTab(), SettingsTab::drawing);
+}
+
+TEST_F(SettingsViewTest, NavigateToShortcutsSwitchesFromAnyPage)
+{
+    SettingsView view(ToolBindingsStore::shared());
+    for (const SettingsTabInfo& info : kSettingsTabs) {
+        view.setSelectedTab(info.tab);
+        NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts);
+        EXPECT_EQ(view.selectedTab(), SettingsTab::shortcuts);
+    }
+    // A second one while the page shows keeps the same page.
+    QWidget* page = view.page();
+    NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts);
+    EXPECT_EQ(view.page(), page);
+}
+
+TEST_F(SettingsViewTest, VersionTextFallsBackToOnePointZero)
+{
+    EXPECT_EQ(SettingsView::versionText(QString()), QStringLiteral("v1.0"));
+    EXPECT_EQ(SettingsView::versionText(QStringLiteral("2.3.1")), QStringLiteral("v2.3.1"));
+    SettingsView view(ToolBindingsStore::shared());
+    EXPECT_EQ(view.versionLabelText(), SettingsView::versionText(QCoreApplication::applicationVersion()));
+}
+
+TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
+{
+    SettingsView view(ToolBindingsStore::shared());
+    view.show();
+    SettingsStore& store = view.settings();
+    store.setToolbarTheme(QStringLiteral("dark"));
+    store.setSnapToGrid(true);
+    store.setExportQuality(0.3);
+    store.setGlobalHotkey(QStringLiteral("⌃⌥K"));
+    ToolBindingsStore::shared().setBinding(QStringLiteral("⌃⌥9"), DrawingTool::arrow);
+    const ToolBindings bindings = ToolBindingsStore::shared().bindings();
+
+    auto answer = [&view](const QString& button) {
+        view.requestReset();
+        ASSERT_TRUE(view.showResetAlert());
+        QMessageBox* alert = view.resetAlert();
+        EXPECT_EQ(alert->text(), QStringLiteral("Reset all settings to defaults? This cannot be undone."));
+        EXPECT_EQ(alert->windowTitle(), QStringLiteral("Reset Settings"));
+        for (QAbstractButton* candidate : alert->buttons())
+            if (candidate->text() == button)
+                candidate->click();
+        EXPECT_FALSE(view.showResetAlert());
+    };
+
+    answer(QStringLiteral("Cancel"));
+    EXPECT_EQ(store.toolbarTheme(), QStringLiteral("dark"));
+    EXPECT_TRUE(store.snapToGrid());
+    EXPECT_EQ(store.exportQuality(), 0.3);
+
+    view.setSelectedTab(SettingsTab::drawing);
+    SettingsSwitch* snap = findSwitch(view.page(), QStringLiteral("Snap to Grid"));
+    ASSERT_NE(snap, nullptr);
+    EXPECT_TRUE(snap->isChecked());
+    answer(QStringLiteral("Reset"));
+    for (const SettingInfo& info : kSettings)
+        EXPECT_EQ(store.value(info.setting), settingDefault(info.setting)) << info.key;
+    // The open page shows the defaults at once; the tool shortcuts are not preferences of the store.
+    EXPECT_FALSE(snap->isChecked());
+    EXPECT_EQ(ToolBindingsStore::shared().bindings(), bindings);
+}
+
+TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
+{
+    SettingsWindow window(ToolBindingsStore::shared());
+    window.move(100, 100);
+    window.show();
+    SettingsView& view = *window.view();
+    WindowDragHandle* strip = view.dragHandle();
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, SettingsView::kSidebarWidth, SettingsView::kDragStripHeight));
+    EXPECT_EQ(view.childAt(QPoint(80, 14)), strip);
+    EXPECT_NE(view.childAt(QPoint(80, 40)), strip);
+
+    strip->setSystemMoveAllowed(false);
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(80, 14));
+    EXPECT_TRUE(strip->isDragging());
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(80, 14));
+    EXPECT_FALSE(strip->isDragging());
+}
+
+TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
+{
+    SettingsWindow window(ToolBindingsStore::shared());
+    window.show();
+    SettingsView& view = *window.view();
+    for (const SettingsTabInfo& info : kSettingsTabs) {
+        view.setSelectedTab(info.tab);
+        QCoreApplication::processEvents();
+        const QImage image = snapshot(view);
+        const QString name = QStringLiteral("settings-%1.png").arg(settingsTabRawValue(info.tab));
+        EXPECT_TRUE(image.save(snapshotPath(name))) << name.toStdString();
+        // Taller pages: the whole column as well, unscrolled.
+        QWidget* column = view.contentColumn()->widget();
+        if (column->sizeHint().height() > view.contentColumn()->viewport()->height()) {
+            column->resize(column->width(), column->sizeHint().height());
+            QImage full = snapshotBackdrop(column->size());
+            column->render(&full, {}, {}, QWidget::DrawChildren);
+            full.save(snapshotPath(QStringLiteral("settings-%1-full.png").arg(settingsTabRawValue(info.tab))));
+        }
+    }
+}
+
+} // namespace
