@@ -3,6 +3,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "render/DrawingCanvas.h"
+#include "render/GpuDrawingCanvas.h"
+#include "render/GpuRenderer.h"
 #include "state/NotificationNames.h"
 #include "ui/KeystrokeHintView.h"
 #include "ui/ModeIndicatorView.h"
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -65,12 +68,7 @@ OverlayView::OverlayView(
     m_textField->onCommit = [this] { commitText(); };
     m_textField->onCancel = [this] { cancelText(); };
 
-    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this, [this](const QRectF& area) {
-        if (area.isNull())
-            update();
-        else
-            updateArea(area);
-    });
+    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
     connect(&m_state, &DrawingState::selectedToolChanged, this, &OverlayView::handleToolChange);
     connect(&m_state, &DrawingState::selectedElementIDsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
@@ -110,8 +108,8 @@ QString OverlayView::pendingText() const
 
 bool OverlayView::isAnimating() const
 {
-    return m_canvas->isAnimating() || m_badgeOpacity.isMoving() || m_hintProgress.isMoving()
-        || m_whiteboardOpacity.isMoving();
+    return (m_canvas ? m_canvas->isAnimating() : m_gpuCanvas->isAnimating()) || m_badgeOpacity.isMoving()
+        || m_hintProgress.isMoving() || m_whiteboardOpacity.isMoving();
 }
 
 QColor OverlayView::accentColor()
@@ -212,10 +210,18 @@ void OverlayView::updateArea(const QRectF& area)
         update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+void OverlayView::updateCanvasArea(const QRectF& area)
+{
+    if (area.isNull())
+        update();
+    else
+        updateArea(area);
+}
+
 void OverlayView::paintEvent(QPaintEvent* event)
 {
     // A no-op unless the size changed or a new display brought a new pixel ratio.
-    m_canvas->setGeometry(size(), devicePixelRatioF());
+    setCanvasGeometry();
     QPainter painter(this);
     // Separate rectangles are painted apart, so two small far-off changes stay small.
     for (const QRect& rect : event->region()) {
@@ -242,7 +248,10 @@ void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
         if (cover.rect.intersects(area))
             painter.fillRect(cover.rect, cover.fillColor);
 
-    m_canvas->paint(painter, area);
+    if (m_gpuCanvas)
+        m_gpuCanvas->paint(painter, area);
+    else
+        m_canvas->paint(painter, area);
 
     if (m_showModeIndicator) {
         const QRectF frame = modeIndicatorFrame();
@@ -361,13 +370,42 @@ void OverlayView::setSpotlightPosition(QPointF position)
 void OverlayView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_canvas->setGeometry(size(), devicePixelRatioF());
+    setCanvasGeometry();
+}
+
+void OverlayView::setCanvasGeometry()
+{
+    if (m_gpuCanvas)
+        m_gpuCanvas->setGeometry(size(), devicePixelRatioF());
+    else
+        m_canvas->setGeometry(size(), devicePixelRatioF());
+}
+
+// Only when asked for: the vector renderer stays the default. Failing, it stays in place.
+void OverlayView::tryGpuRenderer()
+{
+    m_triedGpuRenderer = true;
+    if (!GpuRenderer::isRequested())
+        return;
+    GpuRendererFailure failure;
+    m_gpuRenderer = GpuRenderer::create(&failure);
+    if (!m_gpuRenderer) {
+        std::printf("%s\n", failure.consoleText().toUtf8().constData());
+        std::fflush(stdout);
+        return;
+    }
+    m_gpuCanvas = std::make_unique<GpuDrawingCanvas>(m_state, *m_gpuRenderer, m_scheduler);
+    connect(m_gpuCanvas.get(), &GpuDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
+    m_canvas.reset();
+    update();
 }
 
 void OverlayView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_canvas->setGeometry(size(), devicePixelRatioF());
+    if (!m_triedGpuRenderer)
+        tryGpuRenderer();
+    setCanvasGeometry();
     // Once per canvas: each display's view restores the saved drawing when it first appears.
     if (!m_loadedAnnotations) {
         m_loadedAnnotations = true;

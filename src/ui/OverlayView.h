@@ -14,6 +14,8 @@
 #include <optional>
 
 class DrawingCanvas;
+class GpuDrawingCanvas;
+class GpuRenderer;
 class Scheduler;
 class TextInputOverlay;
 struct Notification;
@@ -53,7 +55,9 @@ public:
         QWidget* parent = nullptr);
     ~OverlayView() override;
 
-    DrawingCanvas& canvas() { return *m_canvas; }
+    // The vector canvas; null once the GPU renderer draws this view.
+    DrawingCanvas* canvas() { return m_canvas.get(); }
+    GpuDrawingCanvas* gpuCanvas() { return m_gpuCanvas.get(); }
     TextInputOverlay& textField() { return *m_textField; }
 
     // View-local state, for the shell and for tests.
@@ -94,6 +98,8 @@ protected:
 
 private:
     bool inDrawMode() const;
+    void tryGpuRenderer();
+    void setCanvasGeometry();
     void paintLayers(QPainter& painter, const QRectF& area);
     void paintSelectionVisuals(QPainter& painter) const;
     void paintHandles(QPainter& painter) const;
@@ -124,11 +130,16 @@ private:
     QRectF selectionVisualsArea() const;
     void updateSelectionArea();
     void updateArea(const QRectF& area);
+    // A canvas's request: a null rectangle means everything.
+    void updateCanvasArea(const QRectF& area);
 
     DrawingState& m_state;
     InteractionModeManager& m_modes;
     Scheduler& m_scheduler;
     std::unique_ptr<DrawingCanvas> m_canvas;
+    std::unique_ptr<GpuRenderer> m_gpuRenderer;
+    std::unique_ptr<GpuDrawingCanvas> m_gpuCanvas;
+    bool m_triedGpuRenderer = false;
     TextInputOverlay* m_textField = nullptr;
 
     DragRoute m_route = DragRoute::none;
