@@ -113,6 +113,10 @@ TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
     };
 
     answer(QStringLiteral("Cancel"));
+    // Closed without a button (the window manager's close): nothing is reset either.
+    view.requestReset();
+    view.resetAlert()->reject();
+    EXPECT_FALSE(view.showResetAlert());
     EXPECT_EQ(store.toolbarTheme(), QStringLiteral("dark"));
     EXPECT_TRUE(store.snapToGrid());
     EXPECT_EQ(store.exportQuality(), 0.3);
@@ -167,6 +171,12 @@ TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
             full.save(snapshotPath(QStringLiteral("settings-%1-full.png").arg(settingsTabRawValue(info.tab))));
         }
     }
+    view.requestReset();
+    QMessageBox* alert = view.resetAlert();
+    ASSERT_NE(alert, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alert->grab().save(snapshotPath(QStringLiteral("settings-reset-alert.png"))));
+    alert->reject();
 }
 
 } // namespace

@@ -30,6 +30,7 @@ void SettingsColorWell::openPicker()
     if (!m_picker) {
         m_picker = new QColorDialog(m_color, window());
         m_picker->setAttribute(Qt::WA_DeleteOnClose);
+        m_picker->setPalette(SettingsStyle::darkPalette());
         m_picker->setWindowTitle(QStringLiteral("Colors"));
         m_picker->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
         connect(m_picker.data(), &QColorDialog::currentColorChanged, this, [this](const QColor& picked) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QString>
 
 class QLabel;
@@ -23,6 +24,8 @@ struct SettingsStyle {
     static QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
     // The default text colour of the dark appearance.
     static QColor labelColor() { return white(0.85); }
+    // The dark appearance for the window and the dialogs it opens.
+    static QPalette darkPalette();
     // The default control font.
     static QFont controlFont();
 

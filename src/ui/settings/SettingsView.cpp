@@ -154,14 +154,7 @@ SettingsView::SettingsView(ToolBindingsStore& bindings, QWidget* parent)
 {
     setFixedSize(kSize);
     setAttribute(Qt::WA_TranslucentBackground);
-    QPalette dark = palette();
-    dark.setColor(QPalette::WindowText, SettingsStyle::labelColor());
-    dark.setColor(QPalette::Text, SettingsStyle::labelColor());
-    dark.setColor(QPalette::Window, SettingsStyle::settingsTint());
-    dark.setColor(QPalette::Base, QColor(30, 30, 40));
-    dark.setColor(QPalette::Button, QColor(50, 50, 62));
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    setPalette(dark);
+    setPalette(SettingsStyle::darkPalette());
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -311,12 +304,18 @@ void SettingsView::requestReset()
         QStringLiteral("Reset all settings to defaults? This cannot be undone."), QMessageBox::NoButton, this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    alert->setPalette(SettingsStyle::darkPalette());
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* reset = alert->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
     alert->setDefaultButton(cancel);
     alert->setEscapeButton(cancel);
     connect(alert, &QMessageBox::buttonClicked, this,
         [this, reset](QAbstractButton* button) { finishResetAlert(button == reset); });
+    // Closed any other way (Escape, the window manager): nothing is reset.
+    connect(alert, &QDialog::finished, this, [this, alert] {
+        if (m_resetAlert == alert)
+            m_resetAlert = nullptr;
+    });
     m_resetAlert = alert;
     alert->open();
 }
