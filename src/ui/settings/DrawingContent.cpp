@@ -55,7 +55,7 @@ DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(SettingsStyle::label(
-        QStringLiteral("GPU-accelerated rendering"), BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
+        QStringLiteral("OpenGL-accelerated rendering"), BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
     texts->addWidget(SettingsStyle::label(QStringLiteral("Optimised for HiDPI & 4K displays · < 10ms latency"),
         BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45)));
     row->addLayout(texts);
