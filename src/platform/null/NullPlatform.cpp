@@ -5,6 +5,7 @@
 #include "platform/AccessibilityTrust.h"
 #include "platform/HotkeyRegistry.h"
 #include "platform/KeyMonitor.h"
+#include "platform/ScreenCapturer.h"
 #include "platform/WindowSystem.h"
 
 void NullPlatform::install()
@@ -13,5 +14,6 @@ void NullPlatform::install()
     WindowSystem::setShared(nullptr);
     KeyMonitor::setShared(nullptr);
     AccessibilityTrust::setShared(nullptr);
+    ScreenCapturer::setShared(nullptr);
     HotkeyRegistry::shared().setGrabber(&grabber);
 }

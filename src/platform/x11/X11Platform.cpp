@@ -5,6 +5,7 @@
 #include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11ScreenCapturer.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ bool X11Platform::install()
     HotkeyRegistry::shared().setGrabber(grabber);
     KeyMonitor::setShared(monitor);
     WindowSystem::setShared(windows);
+    ScreenCapturer::setShared(new X11ScreenCapturer(connection, root, 0));
     X11BlurBehind::install(connection);
     return true;
 }

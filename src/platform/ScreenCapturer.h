@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QWindow>
+
+#include <functional>
+#include <optional>
+
+// Takes a picture of part of the screen with some of our own windows left out. This base has
+// no desktop to read and always fails; the X11 form reads the root window.
+class ScreenCapturer {
+public:
+    using Completion = std::function<void(std::optional<QImage> picture)>;
+
+    virtual ~ScreenCapturer() = default;
+
+    static ScreenCapturer& shared();
+    static void setShared(ScreenCapturer* capturer);
+
+    // Whether the desktop lets us read the screen. X11 always does; the question exists for
+    // desktops that ask the user first.
+    virtual bool hasAccess() const { return true; }
+    // Opens the desktop's privacy page for screen capture, where it has one.
+    virtual void openAccessSettings() { }
+
+    // `rect` is in the virtual desktop's coordinates (device-independent pixels). `done` runs
+    // later on the main thread, unless `context` is gone by then, with the picture at the screen's
+    // own pixel density (its device pixel ratio set), or with nothing when the capture failed.
+    virtual void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done);
+};

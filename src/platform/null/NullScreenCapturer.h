@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ScreenCapturer.h"
+
+#include <QList>
+#include <QPointer>
+
+// A screen without a desktop behind it: every capture gives the picture it was handed (or
+// fails when it holds none), on the scheduler's next turn, and records what it was asked.
+class NullScreenCapturer final : public ScreenCapturer {
+public:
+    std::optional<QImage> picture;
+    bool access = true;
+    int accessSettingsOpened = 0;
+    QList<QRect> requested;
+    QList<QList<QPointer<QWindow>>> excludedPerCapture;
+
+    bool hasAccess() const override { return access; }
+    void openAccessSettings() override { ++accessSettingsOpened; }
+    void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done) override;
+};

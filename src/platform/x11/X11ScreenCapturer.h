@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ScreenCapturer.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+// Reads the root window, which under a compositor holds the composited screen. Our own windows
+// are left out by making them fully transparent to the compositor (_NET_WM_WINDOW_OPACITY 0 on
+// the window and on its frame) for the few frames the read needs, then restoring them: nothing
+// is unmapped, so stacking, focus and window-manager hints stay as they were. Without a
+// compositor the root holds what the server drew, our windows included.
+class X11ScreenCapturer final : public ScreenCapturer {
+public:
+    // Time the compositor gets to draw the screen without our windows.
+    static constexpr int kSettleMs = 120;
+
+    X11ScreenCapturer(xcb_connection_t* connection, std::uint32_t root, int screenNumber);
+
+    void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done) override;
+
+private:
+    struct Hidden {
+        std::uint32_t window;
+        bool hadOpacity;
+        std::uint32_t opacity;
+    };
+
+    std::uint32_t atom(const char* name);
+    bool compositorRuns();
+    std::uint32_t frameOf(std::uint32_t window);
+    QList<Hidden> hide(const QList<QWindow*>& windows);
+    void restore(const QList<Hidden>& hidden);
+    std::optional<QImage> read(const QRect& rect);
+
+    xcb_connection_t* m_connection;
+    std::uint32_t m_root;
+    int m_screenNumber;
+    QObject m_lifetime;
+};
