@@ -1,0 +1,295 @@
+#include "ui/LiftedCaptureView.h"
+
+#include "ui/OverlayView.h"
+#include "ui/SymbolIcon.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+// The platform's own hover animation, which the handles come and go with.
+constexpr Ease kHoverEase{350, QEasingCurve::InOutQuad};
+
+QColor atOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+} // namespace
+
+LiftedCaptureView::LiftedCaptureView(QImage image, std::function<void()> onDismiss, std::function<QRectF()> onGetFrame,
+    std::function<void(QRectF)> onSetFrame, QWidget* parent)
+    : QWidget(parent)
+    , m_image(std::move(image))
+    , m_onDismiss(std::move(onDismiss))
+    , m_onGetFrame(std::move(onGetFrame))
+    , m_onSetFrame(std::move(onSetFrame))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    connect(&m_closePresence, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_handlePresence, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+// ---- Geometry
+
+QRectF LiftedCaptureView::closeButtonRect() const
+{
+    return QRectF(width() - kClosePadding - kCloseDiameter, kClosePadding, kCloseDiameter, kCloseDiameter);
+}
+
+QRectF LiftedCaptureView::handleRect(HandlePos position) const
+{
+    const double right = width() - kHandleDiameter;
+    const double bottom = height() - kHandleDiameter;
+    switch (position) {
+    case HandlePos::topLeft:
+        return QRectF(0, 0, kHandleDiameter, kHandleDiameter);
+    case HandlePos::topRight:
+        return QRectF(right, 0, kHandleDiameter, kHandleDiameter);
+    case HandlePos::bottomLeft:
+        return QRectF(0, bottom, kHandleDiameter, kHandleDiameter);
+    case HandlePos::bottomRight:
+        return QRectF(right, bottom, kHandleDiameter, kHandleDiameter);
+    }
+    return {};
+}
+
+std::optional<LiftedCaptureView::HandlePos> LiftedCaptureView::handleAt(QPointF point) const
+{
+    if (!m_isHovered)
+        return std::nullopt;
+    constexpr double kReach = kHandleDiameter / 2 + kHandleHitGrow;
+    for (const HandlePos position :
+        {HandlePos::topLeft, HandlePos::topRight, HandlePos::bottomLeft, HandlePos::bottomRight}) {
+        const QPointF d = point - handleRect(position).center();
+        if (std::hypot(d.x(), d.y()) <= kReach)
+            return position;
+    }
+    return std::nullopt;
+}
+
+bool LiftedCaptureView::closeButtonContains(QPointF point) const
+{
+    if (!m_isHovered)
+        return false;
+    const QRectF button = closeButtonRect();
+    const QPointF d = point - button.center();
+    return std::hypot(d.x(), d.y()) <= button.width() / 2;
+}
+
+QRectF LiftedCaptureView::resizedFrame(HandlePos position, const QRectF& initial, QPointF travel)
+{
+    double left = initial.left(), right = initial.right(), top = initial.top(), bottom = initial.bottom();
+    switch (position) {
+    case HandlePos::topLeft:
+        left += travel.x();
+        top += travel.y();
+        break;
+    case HandlePos::topRight:
+        right += travel.x();
+        top += travel.y();
+        break;
+    case HandlePos::bottomLeft:
+        left += travel.x();
+        bottom += travel.y();
+        break;
+    case HandlePos::bottomRight:
+        right += travel.x();
+        bottom += travel.y();
+        break;
+    }
+    // Whichever corner is dragged, the right and the top edges make up a side that is too short.
+    if (right - left < kMinimumSide)
+        right = left + kMinimumSide;
+    if (bottom - top < kMinimumSide)
+        top = bottom - kMinimumSide;
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// ---- Gestures
+
+void LiftedCaptureView::moveChanged(QPointF mouse)
+{
+    if (m_resizeInitialCursor)
+        return;
+    if (!m_moveInitialCursor) {
+        m_moveInitialCursor = mouse;
+        m_moveInitialOrigin = m_onGetFrame().topLeft();
+    }
+    setCursor(Qt::ClosedHandCursor);
+    m_onSetFrame(QRectF(*m_moveInitialOrigin + (mouse - *m_moveInitialCursor), m_onGetFrame().size()));
+}
+
+void LiftedCaptureView::moveEnded()
+{
+    m_moveInitialCursor.reset();
+    m_moveInitialOrigin.reset();
+    setCursor(Qt::OpenHandCursor);
+}
+
+void LiftedCaptureView::resizeChanged(HandlePos position, QPointF mouse)
+{
+    if (m_moveInitialCursor)
+        return;
+    if (!m_resizeInitialCursor) {
+        m_resizeInitialCursor = mouse;
+        m_resizeInitialFrame = m_onGetFrame();
+    }
+    m_onSetFrame(resizedFrame(position, *m_resizeInitialFrame, mouse - *m_resizeInitialCursor));
+}
+
+void LiftedCaptureView::resizeEnded()
+{
+    m_resizeInitialCursor.reset();
+    m_resizeInitialFrame.reset();
+}
+
+// ---- Events
+
+void LiftedCaptureView::setHovered(bool hovered)
+{
+    if (m_isHovered == hovered)
+        return;
+    m_isHovered = hovered;
+    m_closePresence.animateTo(hovered ? 1 : 0, Ease{kCloseFadeMs, QEasingCurve::InOutQuad});
+    m_handlePresence.animateTo(hovered ? 1 : 0, kHoverEase);
+    update();
+}
+
+void LiftedCaptureView::enterEvent(QEnterEvent* event)
+{
+    setHovered(true);
+    setCursor(Qt::OpenHandCursor);
+    m_overHandle = handleAt(event->position()).has_value();
+    if (m_overHandle)
+        setCursor(Qt::CrossCursor);
+}
+
+void LiftedCaptureView::leaveEvent(QEvent*)
+{
+    setHovered(false);
+    m_overHandle = false;
+    setCursor(Qt::ArrowCursor);
+}
+
+void LiftedCaptureView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_press != Press::none)
+        return;
+    // The close button lies inside the top-right handle's reach: where it is drawn, it wins.
+    if (closeButtonContains(event->position())) {
+        m_press = Press::close;
+    } else if (const auto handle = handleAt(event->position())) {
+        m_press = Press::resize;
+        m_pressedHandle = *handle;
+        resizeChanged(*handle, event->globalPosition());
+    } else {
+        m_press = Press::move;
+        moveChanged(event->globalPosition());
+    }
+}
+
+void LiftedCaptureView::mouseMoveEvent(QMouseEvent* event)
+{
+    switch (m_press) {
+    case Press::move:
+        moveChanged(event->globalPosition());
+        return;
+    case Press::resize:
+        resizeChanged(m_pressedHandle, event->globalPosition());
+        return;
+    case Press::close:
+        return;
+    case Press::none:
+        break;
+    }
+    if (!m_isHovered)
+        return;
+    const bool overHandle = handleAt(event->position()).has_value();
+    if (overHandle != m_overHandle) {
+        m_overHandle = overHandle;
+        setCursor(overHandle ? Qt::CrossCursor : Qt::OpenHandCursor);
+    }
+}
+
+void LiftedCaptureView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Press press = std::exchange(m_press, Press::none);
+    switch (press) {
+    case Press::move:
+        moveEnded();
+        return;
+    case Press::resize:
+        resizeEnded();
+        return;
+    case Press::close:
+        // A plain button: it acts when released over itself.
+        if (closeButtonContains(event->position()) && m_onDismiss)
+            m_onDismiss();
+        return;
+    case Press::none:
+        return;
+    }
+}
+
+// ---- Painting
+
+void LiftedCaptureView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = rect();
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+
+    painter.save();
+    painter.setClipPath(clip);
+    // Stretched over the whole view: never cropped, never letter-boxed.
+    painter.drawImage(bounds, m_image);
+    painter.setPen(QPen(atOpacity(OverlayView::accentColor(), kBorderOpacity), kBorderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(clip);
+    if (const double presence = m_closePresence.value(); presence > 0)
+        paintCloseButton(painter, presence);
+    painter.restore();
+
+    if (const double presence = m_handlePresence.value(); presence > 0) {
+        painter.setOpacity(presence);
+        for (const HandlePos position :
+            {HandlePos::topLeft, HandlePos::topRight, HandlePos::bottomLeft, HandlePos::bottomRight})
+            paintHandle(painter, position);
+    }
+}
+
+void LiftedCaptureView::paintCloseButton(QPainter& painter, double opacity) const
+{
+    painter.setOpacity(opacity);
+    const QRectF button = closeButtonRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, float(kCloseFillOpacity)));
+    painter.drawEllipse(button);
+    SymbolIcon::paint(painter, QStringLiteral("xmark"), button, Qt::white, kCloseSymbolSize, SymbolWeight::bold);
+    painter.setOpacity(1);
+}
+
+void LiftedCaptureView::paintHandle(QPainter& painter, HandlePos position) const
+{
+    const QRectF dot = handleRect(position);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(dot);
+    // The stroke is centred on the circle's outline, half of it outside the dot.
+    painter.setPen(QPen(OverlayView::accentColor(), kBorderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(dot);
+}
