@@ -9,16 +9,20 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenCapturer.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/KeyText.h"
+#include "state/NotificationNames.h"
 #include "state/ToolBindingsStore.h"
+#include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
 #include "ui/ToolTooltipController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -113,6 +117,7 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     center.addObserver(
         Notifications::interactionModeChanged, this, [this](const Notification&) { applyModeToWindows(); });
     center.addObserver(Notifications::toolbarThemeChanged, this, [this](const Notification&) { applyToolbarTheme(); });
+    center.addObserver(Notifications::captureAndLift, this, [this](const Notification& n) { handleCaptureAndLift(n); });
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             appDidBecomeActive();
@@ -446,16 +451,145 @@ void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
 
 // --- Cut-and-move panels -----------------------------------------------------------------
 
+void OverlayWindowManager::handleCaptureAndLift(const Notification& notification)
+{
+    ScreenCapturer& capturer = ScreenCapturer::shared();
+    if (!capturer.hasAccess()) {
+        // The band is dropped: the user grants access first and cuts again.
+        m_sharedInteractionMode->switchTo(InteractionMode::interact);
+        capturer.openAccessSettings();
+        return;
+    }
+    if (notification.object.metaType() != QMetaType::fromType<QRectF>())
+        return;
+    // Always read on the main canvas, whichever canvas posted it.
+    QWidget* canvas = mainCanvas();
+    if (!canvas)
+        return;
+    const QRectF viewRect = notification.object.toRectF();
+    captureAndLift(viewRect, screenRectForBand(viewRect, canvas->geometry()));
+}
+
+QRectF OverlayWindowManager::screenRectForBand(const QRectF& viewRect, const QRect& canvasFrame)
+{
+    return viewRect.normalized().translated(canvasFrame.topLeft());
+}
+
+QRectF OverlayWindowManager::floatingRect(const QRectF& screenRect)
+{
+    return screenRect.translated(kLiftOffset, kLiftOffset);
+}
+
+void OverlayWindowManager::captureAndLift(const QRectF& viewRect, const QRectF& screenRect)
+{
+    // Whole points, the fractions of the size cut off.
+    const QRect region(
+        QPoint(int(std::floor(screenRect.x())), int(std::floor(screenRect.y()))), screenRect.size().toSize());
+    QList<QWindow*> own;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            own.append(window);
+    // Dropped with the manager; a failed capture changes nothing.
+    ScreenCapturer::shared().capture(
+        region, own, this, [this, viewRect, screenRect](const std::optional<QImage>& picture) {
+            if (picture && !picture->isNull())
+                lift(viewRect, screenRect, *picture);
+        });
+}
+
+void OverlayWindowManager::lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture)
+{
+    m_sharedDrawingState->deleteElements(viewRect);
+    // The canvases let the mouse through to the new panel.
+    m_sharedInteractionMode->switchTo(InteractionMode::interact);
+    const QColor fill = sampleEdgeColor(picture);
+    const QUuid coverID = m_sharedDrawingState->addLiftedCover(viewRect, std::nullopt, fill);
+    showLiftedCapture(picture, floatingRect(screenRect), coverID);
+}
+
+QColor OverlayWindowManager::sampleEdgeColor(const QImage& picture)
+{
+    constexpr int kSide = 120, kRing = 15;
+    const QColor fallback = QColor::fromRgbF(0.08f, 0.08f, 0.08f, 1);
+    QImage square(kSide, kSide, QImage::Format_RGBA8888_Premultiplied);
+    if (square.isNull() || picture.isNull())
+        return fallback;
+    square.fill(Qt::transparent);
+    {
+        QPainter painter(&square);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, kSide, kSide), picture);
+    }
+    quint64 sum[3] = {0, 0, 0};
+    int count = 0;
+    const auto add = [&](int x, int y) {
+        const uchar* p = square.constScanLine(y) + x * 4;
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+        ++count;
+    };
+    // Whole rows at the top and bottom, then the side columns between them: no pixel twice.
+    for (int y = 0; y < kSide; ++y) {
+        const bool fullRow = y < kRing || y >= kSide - kRing;
+        for (int x = 0; x < kSide; ++x)
+            if (fullRow || x < kRing || x >= kSide - kRing)
+                add(x, y);
+    }
+    return QColor::fromRgbF(float(double(sum[0]) / count / 255), float(double(sum[1]) / count / 255),
+        float(double(sum[2]) / count / 255), 1);
+}
+
+void OverlayWindowManager::showLiftedCapture(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID)
+{
+    // Outside the window manager's stacking: a window manager may keep the focused full-screen
+    // canvas above every window it manages, but not above one it does not manage.
+    QWidget* panel = makeOverlayWindow(
+        Qt::Tool | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint, WindowRole::panel);
+    panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
+    panel->setGeometry(floatingRect.toRect());
+    WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::popUp);
+    const QPointer<QWidget> weakPanel(panel);
+    // The view lives inside the panel, so its frame callbacks never outlive it.
+    auto* view = new LiftedCaptureView(
+        picture,
+        [this, weakPanel, coverID] {
+            if (!weakPanel)
+                return;
+            orderOut(weakPanel);
+            m_sharedDrawingState->removeLiftedCover(coverID);
+            m_liftedCaptures.removeIf([&](const LiftedCapture& c) { return c.panel == weakPanel; });
+            weakPanel->deleteLater();
+        },
+        [panel] { return QRectF(panel->geometry()); },
+        [panel](QRectF frame) {
+            panel->setGeometry(frame.toRect());
+            panel->update();
+        },
+        panel);
+    panel->layout()->addWidget(view);
+    m_liftedCaptures.append(LiftedCapture{panel, coverID});
+    orderFrontRegardless(panel);
+}
+
+QList<QWidget*> OverlayWindowManager::liftedCapturePanels() const
+{
+    QList<QWidget*> panels;
+    for (const LiftedCapture& capture : m_liftedCaptures)
+        panels.append(capture.panel.data());
+    return panels;
+}
+
 void OverlayWindowManager::dismissAllLiftedCaptures()
 {
     const QList<LiftedCapture> captures = std::exchange(m_liftedCaptures, {});
     for (const LiftedCapture& capture : captures) {
         if (capture.panel) {
-            capture.panel->hide();
+            orderOut(capture.panel);
             capture.panel->deleteLater();
         }
-        m_sharedDrawingState->removeLiftedCover(capture.coverID);
     }
+    m_sharedDrawingState->clearLiftedCovers();
 }
 
 void OverlayWindowManager::dismissLastLiftedCapture()
@@ -464,7 +598,7 @@ void OverlayWindowManager::dismissLastLiftedCapture()
         return;
     const LiftedCapture capture = m_liftedCaptures.takeLast();
     if (capture.panel) {
-        capture.panel->hide();
+        orderOut(capture.panel);
         capture.panel->deleteLater();
     }
     m_sharedDrawingState->removeLiftedCover(capture.coverID);

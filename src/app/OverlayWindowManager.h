@@ -6,11 +6,14 @@
 #include "state/DrawingTool.h"
 #include "state/InteractionModeManager.h"
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QUuid>
 #include <QWidget>
@@ -22,6 +25,7 @@ class AccessibilityTrust;
 class DrawingState;
 class Preferences;
 class QScreen;
+struct Notification;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -61,6 +65,18 @@ public:
     void dismissAllLiftedCaptures();
     void dismissLastLiftedCapture();
 
+    // Cut & move: a band on the main canvas is captured without our windows and lifted into a
+    // panel of its own, leaving a patch of its edge colour behind.
+    void handleCaptureAndLift(const Notification& notification);
+    // The band's place on screen, given the main canvas's frame there.
+    static QRectF screenRectForBand(const QRectF& viewRect, const QRect& canvasFrame);
+    // A panel opens this far right of and below the region it shows.
+    static constexpr double kLiftOffset = 14;
+    static QRectF floatingRect(const QRectF& screenRect);
+    // The mean colour of the border ring of the picture drawn into a 120-pixel square.
+    static QColor sampleEdgeColor(const QImage& picture);
+    QList<QWidget*> liftedCapturePanels() const;
+
     static std::optional<DrawingTool> matchToolBinding(const KeyPress& press);
 
     // The windows the launch sweep leaves alone.
@@ -94,6 +110,9 @@ private:
     void installToolObserver();
     void installKeyMonitor();
     void makeMainCanvasKey();
+    void captureAndLift(const QRectF& viewRect, const QRectF& screenRect);
+    void lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture);
+    void showLiftedCapture(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID);
 
     bool handleLocalKey(const KeyPress& press);
     void handleGlobalKey(const KeyPress& press, KeySource source);

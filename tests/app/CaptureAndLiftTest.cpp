@@ -1,0 +1,314 @@
+#include "app/OverlayWindowManager.h"
+
+#include "platform/InMemoryPreferences.h"
+#include "platform/ManualScheduler.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WindowLevel.h"
+#include "platform/WindowSystem.h"
+#include "platform/null/NullHotkeyGrabber.h"
+#include "platform/null/NullScreenCapturer.h"
+#include "state/AnnotationStore.h"
+#include "state/DrawingState.h"
+#include "state/NotificationNames.h"
+#include "state/SettingsStore.h"
+#include "state/ToolBindingsStore.h"
+#include "ui/LiftedCaptureView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(CaptureRulesTest, TheBandIsPlacedOnScreenByItsCanvasAndThePanelOpensBelowRight)
+{
+    // A 200 x 100 band at (50, 80) on the first display, then on a display right of it.
+    const QRectF band(50, 80, 200, 100);
+    EXPECT_EQ(OverlayWindowManager::screenRectForBand(band, QRect(0, 0, 1280, 1000)), band);
+    EXPECT_EQ(OverlayWindowManager::screenRectForBand(band, QRect(1280, 40, 1920, 1080)), QRectF(1330, 120, 200, 100));
+    // A band drawn up and to the left arrives with a negative size.
+    EXPECT_EQ(OverlayWindowManager::screenRectForBand(QRectF(250, 180, -200, -100), QRect(0, 0, 1280, 1000)), band);
+    EXPECT_EQ(OverlayWindowManager::floatingRect(band), QRectF(64, 94, 200, 100));
+}
+
+bool shown(const QWidget* window)
+{
+    return window != nullptr && window->isVisible();
+}
+
+QImage filled(QColor color, QSize size = {64, 48})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+TEST(CaptureRulesTest, TheCoverTakesTheMeanColourOfThePicturesBorderRing)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01
+            && std::abs(a.blueF() - b.blueF()) < 0.01 && a.alphaF() == 1;
+    };
+    EXPECT_TRUE(near(OverlayWindowManager::sampleEdgeColor(filled(QColor(200, 40, 40))), QColor(200, 40, 40)));
+
+    QImage halves = filled(Qt::white, {100, 100});
+    QPainter(&halves).fillRect(0, 0, 50, 100, Qt::black);
+    const QColor grey = OverlayWindowManager::sampleEdgeColor(halves);
+    EXPECT_TRUE(near(grey, QColor::fromRgbF(0.5f, 0.5f, 0.5f))) << grey.name().toStdString();
+
+    // Only the ring counts: a red middle leaves a blue border blue.
+    QImage framed = filled(Qt::blue, {120, 120});
+    QPainter(&framed).fillRect(15, 15, 90, 90, Qt::red);
+    EXPECT_TRUE(near(OverlayWindowManager::sampleEdgeColor(framed), QColor(Qt::blue)));
+
+    // Nothing to sample: the near-black grey.
+    EXPECT_TRUE(near(OverlayWindowManager::sampleEdgeColor(QImage()), QColor::fromRgbF(0.08f, 0.08f, 0.08f)));
+}
+
+class NoAnnotationFile final : public AnnotationStore {
+public:
+    void save(const QList<DrawingElement>&) override { }
+    std::optional<QList<DrawingElement>> load() override { return std::nullopt; }
+};
+
+// A shown overlay on in-memory preferences, a manual clock and a capturer that hands out a
+// picture of our choosing.
+class CaptureAndLiftTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::setShared(&preferences);
+        SettingsStore::registerDefaults(preferences);
+        ToolBindingsStore::reloadShared(preferences);
+        Scheduler::setShared(&scheduler);
+        HotkeyRegistry::shared().setGrabber(&grabber);
+        ScreenCapturer::setShared(&capturer);
+        capturer.picture = picture;
+        manager = std::make_unique<OverlayWindowManager>();
+        state().setAnnotationStore(&noFile);
+        manager->toggleOverlay();
+        scheduler.advance(milliseconds(0));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        ScreenCapturer::setShared(nullptr);
+        HotkeyRegistry::shared().setGrabber(nullptr);
+        Scheduler::setShared(nullptr);
+    }
+
+    DrawingState& state() { return manager->drawingState(); }
+    InteractionMode mode() { return manager->currentInteractionMode().currentMode(); }
+    void stroke(QPointF from, QPointF to)
+    {
+        state().startDrawing(from);
+        state().continueDrawing((from + to) / 2);
+        state().continueDrawing(to);
+        state().finishStroke();
+    }
+    // The canvas's band, and the turn on which the capture answers.
+    void cut(const QVariant& object)
+    {
+        NotificationCenter::defaultCenter().post(Notifications::captureAndLift, object);
+        scheduler.advance(milliseconds(0));
+    }
+    LiftedCaptureView* viewOf(QWidget* panel) { return panel ? panel->findChild<LiftedCaptureView*>() : nullptr; }
+
+    // Left half green, right half magenta, with a grey frame for the cover's colour.
+    const QImage picture = [] {
+        QImage image = filled(QColor(90, 90, 90), {200, 100});
+        QPainter painter(&image);
+        painter.fillRect(20, 20, 80, 60, Qt::green);
+        painter.fillRect(100, 20, 80, 60, Qt::magenta);
+        return image;
+    }();
+    const QRectF band{50, 80, 200, 100};
+
+    InMemoryPreferences preferences;
+    ManualScheduler scheduler;
+    NullHotkeyGrabber grabber;
+    NullScreenCapturer capturer;
+    NoAnnotationFile noFile;
+    std::unique_ptr<OverlayWindowManager> manager;
+};
+
+TEST_F(CaptureAndLiftTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole)
+{
+    stroke({60, 100}, {120, 150}); // under the band
+    stroke({600, 400}, {700, 450}); // elsewhere
+    const QUuid kept = state().elements().last()->id;
+    const qsizetype undoSteps = state().undoStack().size();
+
+    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    // Nothing changes until the capture answers.
+    EXPECT_EQ(state().elements().size(), 2);
+    EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+    scheduler.advance(milliseconds(0));
+
+    ASSERT_EQ(capturer.requested.size(), 1);
+    EXPECT_EQ(capturer.requested.first(), QRect(50, 80, 200, 100));
+    // Every window of ours on screen is left out of the picture.
+    const QList<QPointer<QWindow>>& excluded = capturer.excludedPerCapture.first();
+    for (QWidget* canvas : manager->canvasWindowList())
+        EXPECT_TRUE(excluded.contains(canvas->windowHandle()));
+    EXPECT_TRUE(excluded.contains(manager->toolbarPanel()->windowHandle()));
+
+    ASSERT_EQ(state().elements().size(), 1);
+    EXPECT_EQ(state().elements().first()->id, kept);
+    // The cut is an undo step of its own.
+    EXPECT_EQ(state().undoStack().size(), undoSteps + 1);
+    EXPECT_EQ(mode(), InteractionMode::interact);
+
+    ASSERT_EQ(state().liftedCovers().size(), 1);
+    const LiftedCover& cover = state().liftedCovers().first();
+    EXPECT_EQ(cover.rect, band);
+    EXPECT_FALSE(cover.image.has_value());
+    EXPECT_EQ(cover.fillColor, OverlayWindowManager::sampleEdgeColor(picture));
+    EXPECT_TRUE(state().canRedo());
+
+    ASSERT_EQ(manager->liftedCapturePanels().size(), 1);
+    QWidget* panel = manager->liftedCapturePanels().first();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), QRect(64, 94, 200, 100));
+    EXPECT_EQ(WindowSystem::shared().level(panel->windowHandle()), WindowLevel::popUp);
+    EXPECT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(manager->ownsWindow(panel));
+    LiftedCaptureView* view = viewOf(panel);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->image(), picture);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 200, 100));
+}
+
+TEST_F(CaptureAndLiftTest, AFailedOrRefusedCaptureChangesNothingButTheRefusalsMode)
+{
+    stroke({60, 100}, {120, 150});
+    const qsizetype undoSteps = state().undoStack().size();
+    const auto untouched = [&] {
+        EXPECT_EQ(state().elements().size(), 1);
+        EXPECT_EQ(state().undoStack().size(), undoSteps);
+        EXPECT_TRUE(state().liftedCovers().isEmpty());
+        EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+    };
+
+    capturer.picture.reset();
+    cut(QVariant::fromValue(band));
+    EXPECT_EQ(capturer.requested.size(), 1);
+    untouched();
+    EXPECT_EQ(mode(), InteractionMode::draw);
+
+    // Anything but a rectangle is not a band.
+    cut(QVariant(QStringLiteral("50,80,200,100")));
+    cut(QVariant());
+    EXPECT_EQ(capturer.requested.size(), 1);
+    untouched();
+
+    // Without access the band is dropped, the mode lets clicks through and the settings open.
+    capturer.picture = picture;
+    capturer.access = false;
+    cut(QVariant::fromValue(band));
+    EXPECT_EQ(capturer.requested.size(), 1);
+    EXPECT_EQ(capturer.accessSettingsOpened, 1);
+    EXPECT_EQ(mode(), InteractionMode::interact);
+    untouched();
+}
+
+TEST_F(CaptureAndLiftTest, UndoAndRedoPutTheLiftedRegionBackFirst)
+{
+    stroke({60, 100}, {120, 150});
+    cut(QVariant::fromValue(band));
+    ASSERT_EQ(manager->liftedCapturePanels().size(), 1);
+    const QPointer<QWidget> panel = manager->liftedCapturePanels().first();
+    ASSERT_TRUE(state().elements().isEmpty());
+
+    state().undo();
+    EXPECT_TRUE(state().liftedCovers().isEmpty());
+    EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+    EXPECT_FALSE(shown(panel.data()));
+    EXPECT_EQ(state().elements().size(), 1);
+
+    // With no redo step left, the cover alone makes redo available; it dismisses the panel
+    // and leaves the drawing as it is.
+    state().redo();
+    cut(QVariant::fromValue(band));
+    ASSERT_TRUE(state().redoStack().isEmpty());
+    ASSERT_TRUE(state().canRedo());
+    state().redo();
+    EXPECT_TRUE(state().liftedCovers().isEmpty());
+    EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+    EXPECT_TRUE(state().elements().isEmpty());
+    EXPECT_FALSE(state().canRedo());
+}
+
+TEST_F(CaptureAndLiftTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
+{
+    cut(QVariant::fromValue(band));
+    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    ASSERT_EQ(state().liftedCovers().size(), 2);
+    const QUuid first = state().liftedCovers().first().id;
+    const QPointer<QWidget> firstPanel = manager->liftedCapturePanels().first();
+    EXPECT_EQ(manager->liftedCapturePanels().last()->geometry(), QRect(414, 314, 120, 90));
+
+    manager->dismissLastLiftedCapture();
+    ASSERT_EQ(state().liftedCovers().size(), 1);
+    EXPECT_EQ(state().liftedCovers().first().id, first);
+    EXPECT_EQ(manager->liftedCapturePanels(), QList<QWidget*>{firstPanel.data()});
+    manager->dismissLastLiftedCapture();
+    EXPECT_TRUE(state().liftedCovers().isEmpty());
+    EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+    manager->dismissLastLiftedCapture();
+
+    cut(QVariant::fromValue(band));
+    cut(QVariant::fromValue(band));
+    manager->toggleOverlay();
+    EXPECT_TRUE(state().liftedCovers().isEmpty());
+    EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
+}
+
+TEST_F(CaptureAndLiftTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
+{
+    cut(QVariant::fromValue(band));
+    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    QWidget* panel = manager->liftedCapturePanels().first();
+    LiftedCaptureView* view = viewOf(panel);
+    ASSERT_NE(view, nullptr);
+    const auto send = [&](QEvent::Type type, QPointF screen, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, view->mapFromGlobal(screen), screen, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    QEnterEvent enter(QPointF(100, 50), QPointF(100, 50), QPointF(164, 144));
+    QCoreApplication::sendEvent(view, &enter);
+
+    send(QEvent::MouseButtonPress, {164, 144}, Qt::LeftButton);
+    send(QEvent::MouseMove, {200, 120}, Qt::LeftButton);
+    send(QEvent::MouseMove, {264, 344}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {264, 344}, Qt::NoButton);
+    EXPECT_EQ(panel->geometry(), QRect(164, 294, 200, 100));
+    // The cover stays where the region was cut.
+    EXPECT_EQ(state().liftedCovers().first().rect, band);
+
+    const QPointF button = view->mapToGlobal(view->closeButtonRect().center());
+    send(QEvent::MouseButtonPress, button, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, button, Qt::NoButton);
+    EXPECT_FALSE(shown(panel));
+    ASSERT_EQ(state().liftedCovers().size(), 1);
+    EXPECT_EQ(state().liftedCovers().first().rect, QRectF(400, 300, 120, 90));
+    EXPECT_EQ(manager->liftedCapturePanels().size(), 1);
+}
+
+TEST_F(CaptureAndLiftTest, ACaptureThatOutlivesItsManagerIsDropped)
+{
+    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    manager.reset();
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(capturer.requested.size(), 1);
+}
+
+} // namespace
