@@ -12,6 +12,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -196,6 +197,13 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(int(slider->knobCentreX(9)), 10));
     EXPECT_EQ(store.exportQuality(), 1.0);
     EXPECT_GE(writes, 2);
+
+    // The wheel scrolls the page, not the preference.
+    const double quality = store.exportQuality();
+    QWheelEvent wheel(QPointF(20, 10), slider->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(store.exportQuality(), quality);
 
     // A stored value outside the range shows its text, with the knob at the nearer end.
     store.setDefaultThickness(1e300);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -103,6 +104,12 @@ void SettingsSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     setSliderDown(false);
     event->accept();
+}
+
+void SettingsSlider::wheelEvent(QWheelEvent* event)
+{
+    // Scrolling the page over a slider scrolls the page; it never changes a preference.
+    event->ignore();
 }
 
 void SettingsSlider::paintEvent(QPaintEvent*)
