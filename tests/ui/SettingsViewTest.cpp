@@ -151,6 +151,21 @@ TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
     EXPECT_FALSE(strip->isDragging());
 }
 
+TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
+{
+    SettingsWindow window(ToolBindingsStore::shared());
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+
+    window.show();
+    QAbstractButton* close = window.view()->dragHandle()->findChild<QAbstractButton*>();
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.testAttribute(Qt::WA_DeleteOnClose));
+}
+
 TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
 {
     SettingsWindow window(ToolBindingsStore::shared());
