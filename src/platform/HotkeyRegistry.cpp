@@ -1,6 +1,7 @@
 #include "platform/HotkeyRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
 
 HotkeyRegistry& HotkeyRegistry::shared()
 {
@@ -25,6 +26,9 @@ int HotkeyRegistry::registerHotKey(const HotkeyCombination& combination, quint32
     if (m_grabber) {
         if (const int status = m_grabber->grab(combination); status != kNoError)
             return status;
+        // The grab answers whether the keys are free; while suspended it is given back at once.
+        if (grabsSuspended())
+            m_grabber->ungrab(combination);
     }
     const HotkeyRef newRef = m_nextRef++;
     m_entries.append({newRef, combination, identifier});
@@ -38,7 +42,7 @@ void HotkeyRegistry::unregisterHotKey(HotkeyRef ref)
     const auto it = std::find_if(m_entries.begin(), m_entries.end(), [ref](const Entry& e) { return e.ref == ref; });
     if (it == m_entries.end())
         return;
-    if (m_grabber)
+    if (m_grabber && !grabsSuspended())
         m_grabber->ungrab(it->combination);
     m_entries.erase(it);
 }
@@ -47,6 +51,27 @@ bool HotkeyRegistry::isRegistered(const HotkeyCombination& combination) const
 {
     return std::any_of(
         m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
+}
+
+void HotkeyRegistry::suspendGrabs()
+{
+    if (m_suspensions++ > 0 || !m_grabber)
+        return;
+    for (const Entry& e : std::as_const(m_entries))
+        m_grabber->ungrab(e.combination);
+}
+
+void HotkeyRegistry::resumeGrabs()
+{
+    if (m_suspensions == 0 || --m_suspensions > 0 || !m_grabber)
+        return;
+    for (const Entry& e : std::as_const(m_entries)) {
+        // Another program may have taken the keys meanwhile; the entry stays but cannot fire.
+        if (const int status = m_grabber->grab(e.combination); status != kNoError) {
+            std::printf("❌ Could not grab a hotkey again after recording (id: %u): %d\n", e.identifier, status);
+            std::fflush(stdout);
+        }
+    }
 }
 
 HotkeyRegistry::HandlerRef HotkeyRegistry::installHandler(Handler handler)
@@ -63,6 +88,8 @@ void HotkeyRegistry::removeHandler(HandlerRef ref)
 
 bool HotkeyRegistry::dispatch(const HotkeyCombination& combination)
 {
+    if (grabsSuspended())
+        return false;
     const auto it = std::find_if(
         m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
     if (it == m_entries.end())

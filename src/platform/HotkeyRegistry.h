@@ -33,6 +33,13 @@ public:
     void unregisterHotKey(HotkeyRef ref);
     bool isRegistered(const HotkeyCombination& combination) const;
 
+    // While a key recorder listens, the grabs go back to the desktop so that the keys reach the
+    // focused window; registrations stay and are grabbed again when the last suspension ends.
+    // Calls nest; each suspendGrabs() needs one resumeGrabs().
+    void suspendGrabs();
+    void resumeGrabs();
+    bool grabsSuspended() const { return m_suspensions > 0; }
+
     HandlerRef installHandler(Handler handler);
     void removeHandler(HandlerRef ref);
     int handlerCount() const { return int(m_handlers.size()); }
@@ -54,4 +61,5 @@ private:
     QList<Entry> m_entries;
     QList<HandlerEntry> m_handlers;
     quint64 m_nextRef = 1;
+    int m_suspensions = 0;
 };

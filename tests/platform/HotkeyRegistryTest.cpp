@@ -68,4 +68,40 @@ TEST_F(RegistryFixture, AnUnregisteredCombinationReachesNoHandler)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(RegistryFixture, SuspendedGrabsLetKeysThroughAndComeBackWhenTheLastSuspensionEnds)
+{
+    HotkeyRegistry::HotkeyRef main = 0;
+    HotkeyRegistry::HotkeyRef tool = 0;
+    ASSERT_EQ(registry.registerHotKey(kSuperShiftP, 1, &main), HotkeyRegistry::kNoError);
+    ASSERT_EQ(registry.registerHotKey(kControl1, 2, &tool), HotkeyRegistry::kNoError);
+    int presses = 0;
+    registry.installHandler([&](quint32) { return ++presses > 0; });
+
+    registry.suspendGrabs();
+    registry.suspendGrabs();
+    EXPECT_TRUE(grabber.held().isEmpty());
+    EXPECT_FALSE(registry.dispatch(kSuperShiftP));
+
+    // While suspended a registration still learns whether the keys are free, and holds nothing.
+    const HotkeyCombination superK{NamedKey::none, U'k', KeyModifier::command};
+    grabber.takeByOtherProgram(superK);
+    EXPECT_EQ(registry.registerHotKey(superK, 3, nullptr), HotkeyRegistry::kHotKeyExistsError);
+    const HotkeyCombination superShiftO{NamedKey::none, U'o', KeyModifier::command | KeyModifier::shift};
+    EXPECT_EQ(registry.registerHotKey(superShiftO, 4, nullptr), HotkeyRegistry::kNoError);
+    registry.unregisterHotKey(main);
+    EXPECT_TRUE(grabber.held().isEmpty());
+
+    registry.resumeGrabs();
+    EXPECT_TRUE(grabber.held().isEmpty());
+    registry.resumeGrabs();
+    EXPECT_EQ(grabber.held(), (QList<HotkeyCombination>{kControl1, superShiftO}));
+    grabber.press(kControl1);
+    EXPECT_EQ(presses, 1);
+
+    // One resume too many does not suspend or grab twice.
+    registry.resumeGrabs();
+    EXPECT_FALSE(registry.grabsSuspended());
+    EXPECT_EQ(grabber.held().size(), 2);
+}
+
 } // namespace

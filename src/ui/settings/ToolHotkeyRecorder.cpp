@@ -1,0 +1,95 @@
+#include "ui/settings/ToolHotkeyRecorder.h"
+
+#include "state/KeyText.h"
+#include "state/ToolBindingsStore.h"
+#include "ui/SymbolIcon.h"
+#include "ui/settings/BrandButton.h"
+#include "ui/settings/KeyBadge.h"
+#include "ui/settings/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+// The small cross beside a recorded shortcut.
+class ClearShortcutButton final : public QAbstractButton {
+public:
+    explicit ClearShortcutButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(16, 16);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Clear shortcut"));
+        setAccessibleName(QStringLiteral("Clear shortcut"));
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isDown() ? 0.75 : 1.0);
+        SymbolIcon::paint(
+            painter, QStringLiteral("xmark"), QRectF(rect()), SettingsStyle::white(0.4), 9, SymbolWeight::bold);
+    }
+};
+
+} // namespace
+
+ToolHotkeyRecorder::ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& store, QWidget* parent)
+    : KeyRecorder(parent)
+    , m_tool(tool)
+    , m_store(store)
+{
+    m_badge = new KeyBadge(QString(), this);
+    m_button = new BrandButton(QStringLiteral("Set"), true, false, this);
+    m_clear = new ClearShortcutButton(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    layout->addWidget(m_badge, 0, Qt::AlignVCenter);
+    layout->addWidget(m_button, 0, Qt::AlignVCenter);
+    layout->addWidget(m_clear, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    connect(m_button, &QAbstractButton::clicked, this, &KeyRecorder::toggleRecording);
+    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_store.clearBinding(m_tool); });
+    connect(&m_store, &ToolBindingsStore::bindingsChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+QString ToolHotkeyRecorder::formatShortcut(const KeyPress& press)
+{
+    if (!press.modifiers || !KeyText::lookUp(press.charactersIgnoringModifiers))
+        return {};
+    return KeyText::forBinding(press.modifiers, press.charactersIgnoringModifiers);
+}
+
+QString ToolHotkeyRecorder::bindingText() const
+{
+    return m_store.binding(m_tool).value_or(QString());
+}
+
+void ToolHotkeyRecorder::recorded(const KeyPress& press)
+{
+    const QString text = formatShortcut(press);
+    if (text.isEmpty())
+        return;
+    stopRecording();
+    // Takes the text from any tool that had it, and announces the change.
+    m_store.setBinding(text, m_tool);
+}
+
+void ToolHotkeyRecorder::refresh()
+{
+    const QString text = bindingText();
+    const bool bound = !text.isEmpty();
+    m_badge->setKeys(text);
+    m_badge->setVisible(bound);
+    m_button->setText(isRecording() ? QStringLiteral("Cancel")
+            : bound                 ? QStringLiteral("Change")
+                                    : QStringLiteral("Set"));
+    m_clear->setVisible(bound && !isRecording());
+}
