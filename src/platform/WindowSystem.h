@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 
 // What a window of the overlay is, for the desktop's window manager.
@@ -41,6 +42,10 @@ public:
     void restack();
 
     virtual void activateApplication() { }
+
+    // Only `region` (window coordinates) takes the pointer; clicks elsewhere reach what lies
+    // below. Where the desktop cannot do this the whole window takes them.
+    virtual void setInputRegion(QWindow*, const QRegion&) { }
 
 protected:
     virtual void applyRole(QWindow*, WindowRole) { }

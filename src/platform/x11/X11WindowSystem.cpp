@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowSystem.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -88,4 +89,18 @@ void X11WindowSystem::changeState(QWindow* window, std::uint32_t state, bool on)
 void X11WindowSystem::applyLevel(QWindow* window, int level)
 {
     changeState(window, atom("_NET_WM_STATE_ABOVE"), level >= 3);
+}
+
+void X11WindowSystem::setInputRegion(QWindow* window, const QRegion& region)
+{
+    if (!window)
+        return;
+    const qreal scale = window->devicePixelRatio();
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region)
+        rects.push_back({std::int16_t(r.x() * scale), std::int16_t(r.y() * scale), std::uint16_t(r.width() * scale),
+            std::uint16_t(r.height() * scale)});
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+        xcb_window_t(window->winId()), 0, 0, std::uint32_t(rects.size()), rects.data());
+    xcb_flush(m_connection);
 }

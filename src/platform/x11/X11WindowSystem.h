@@ -15,6 +15,8 @@ class X11WindowSystem final : public WindowSystem {
 public:
     X11WindowSystem(xcb_connection_t* connection, std::uint32_t root);
 
+    void setInputRegion(QWindow* window, const QRegion& region) override;
+
 protected:
     void applyRole(QWindow* window, WindowRole role) override;
     void applyLevel(QWindow* window, int level) override;
