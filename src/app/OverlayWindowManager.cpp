@@ -70,6 +70,32 @@ void orderOut(QWidget* window)
     window->hide();
 }
 
+// Paints the lifted view's shadow in the margin its panel leaves around it.
+class PanelShadow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* panel = static_cast<QWidget*>(watched);
+            QPainter painter(panel);
+            painter.setRenderHint(QPainter::Antialiasing);
+            LiftedCaptureView::paintShadow(
+                painter, QRectF(panel->rect().marginsRemoved(LiftedCaptureView::kShadowMargins)));
+        }
+        return false;
+    }
+};
+
+// Only the picture takes the pointer; clicks on its shadow reach what lies below.
+void limitInputToContent(QWidget* panel, QSize content)
+{
+    const QMargins m = LiftedCaptureView::kShadowMargins;
+    WindowSystem::shared().setInputRegion(panel->windowHandle(), QRegion(QRect(QPoint(m.left(), m.top()), content)));
+}
+
 QScreen* screenFor(quint32 displayID)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -547,7 +573,12 @@ void OverlayWindowManager::showLiftedCapture(const QImage& picture, const QRectF
     QWidget* panel = makeOverlayWindow(
         Qt::Tool | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint, WindowRole::panel);
     panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
-    panel->setGeometry(floatingRect.toRect());
+    // The panel's frame is the picture's; the window around it leaves room for the shadow.
+    const QMargins margins = LiftedCaptureView::kShadowMargins;
+    panel->layout()->setContentsMargins(margins);
+    panel->installEventFilter(new PanelShadow(panel));
+    panel->setGeometry(floatingRect.toRect().marginsAdded(margins));
+    limitInputToContent(panel, floatingRect.toRect().size());
     WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::popUp);
     const QPointer<QWidget> weakPanel(panel);
     // The view lives inside the panel, so its frame callbacks never outlive it.
@@ -561,9 +592,11 @@ void OverlayWindowManager::showLiftedCapture(const QImage& picture, const QRectF
             m_liftedCaptures.removeIf([&](const LiftedCapture& c) { return c.panel == weakPanel; });
             weakPanel->deleteLater();
         },
-        [panel] { return QRectF(panel->geometry()); },
-        [panel](QRectF frame) {
-            panel->setGeometry(frame.toRect());
+        [panel, margins] { return QRectF(panel->geometry().marginsRemoved(margins)); },
+        [panel, margins](QRectF frame) {
+            const QRect content = frame.toRect();
+            panel->setGeometry(content.marginsAdded(margins));
+            limitInputToContent(panel, content.size());
             panel->update();
         },
         panel);

@@ -1,5 +1,6 @@
 #include "ui/LiftedCaptureView.h"
 
+#include "ui/DropShadow.h"
 #include "ui/OverlayView.h"
 #include "ui/SymbolIcon.h"
 
@@ -269,6 +270,13 @@ void LiftedCaptureView::paintEvent(QPaintEvent*)
             {HandlePos::topLeft, HandlePos::topRight, HandlePos::bottomLeft, HandlePos::bottomRight})
             paintHandle(painter, position);
     }
+}
+
+void LiftedCaptureView::paintShadow(QPainter& painter, const QRectF& content)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(content, kCornerRadius, kCornerRadius);
+    DropShadow::paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(kShadowOpacity)), kShadowRadius, kShadowOffset);
 }
 
 void LiftedCaptureView::paintCloseButton(QPainter& painter, double opacity) const

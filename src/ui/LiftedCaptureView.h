@@ -3,12 +3,15 @@
 #include "ui/AnimatedValue.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QPainter;
 
 // The whole content of one cut-and-move panel: the captured picture stretched over the panel,
 // dragged to move it, resized from four corner handles and closed with a small button. It
@@ -31,6 +34,13 @@ public:
     // The handle takes the pointer in a circle this much larger on every side than its dot.
     static constexpr double kHandleHitGrow = 8;
     static constexpr double kMinimumSide = 50;
+    static constexpr double kShadowRadius = 8;
+    static constexpr double kShadowOpacity = 0.35;
+    static constexpr QPointF kShadowOffset{0, 3};
+    // Room the panel leaves around the view for its shadow: the blur's reach, moved by the offset.
+    static constexpr QMargins kShadowMargins{12, 9, 12, 15};
+    // The view's shadow, cast by a view occupying `content`.
+    static void paintShadow(QPainter& painter, const QRectF& content);
 
     LiftedCaptureView(QImage image, std::function<void()> onDismiss, std::function<QRectF()> onGetFrame,
         std::function<void(QRectF)> onSetFrame, QWidget* parent = nullptr);

@@ -37,6 +37,13 @@ TEST(CaptureRulesTest, TheBandIsPlacedOnScreenByItsCanvasAndThePanelOpensBelowRi
     EXPECT_EQ(OverlayWindowManager::floatingRect(band), QRectF(64, 94, 200, 100));
 }
 
+// Where a panel shows its picture on screen: inside the margin it keeps for the shadow.
+QRect pictureFrame(const QWidget* panel)
+{
+    const auto* view = panel ? panel->findChild<LiftedCaptureView*>() : nullptr;
+    return view ? QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) : QRect();
+}
+
 bool shown(const QWidget* window)
 {
     return window != nullptr && window->isVisible();
@@ -71,6 +78,13 @@ TEST(CaptureRulesTest, TheCoverTakesTheMeanColourOfThePicturesBorderRing)
     EXPECT_TRUE(near(OverlayWindowManager::sampleEdgeColor(QImage()), QColor::fromRgbF(0.08f, 0.08f, 0.08f)));
 }
 
+// The plain window system, remembering the last input region asked of each window.
+class RegionRecorder final : public WindowSystem {
+public:
+    void setInputRegion(QWindow* window, const QRegion& region) override { regions[window] = region; }
+    QHash<const QWindow*, QRegion> regions;
+};
+
 class NoAnnotationFile final : public AnnotationStore {
 public:
     void save(const QList<DrawingElement>&) override { }
@@ -89,6 +103,7 @@ protected:
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
         ScreenCapturer::setShared(&capturer);
+        WindowSystem::setShared(&windows);
         capturer.picture = picture;
         manager = std::make_unique<OverlayWindowManager>();
         state().setAnnotationStore(&noFile);
@@ -99,6 +114,7 @@ protected:
     {
         manager.reset();
         ScreenCapturer::setShared(nullptr);
+        WindowSystem::setShared(nullptr);
         HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
@@ -134,6 +150,7 @@ protected:
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
     NullScreenCapturer capturer;
+    RegionRecorder windows;
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };
@@ -176,14 +193,14 @@ TEST_F(CaptureAndLiftTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole)
     QWidget* panel = manager->liftedCapturePanels().first();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->geometry(), QRect(64, 94, 200, 100));
+    EXPECT_EQ(pictureFrame(panel), QRect(64, 94, 200, 100));
+    EXPECT_EQ(panel->geometry(), QRect(64, 94, 200, 100).marginsAdded(LiftedCaptureView::kShadowMargins));
     EXPECT_EQ(WindowSystem::shared().level(panel->windowHandle()), WindowLevel::popUp);
     EXPECT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(manager->ownsWindow(panel));
     LiftedCaptureView* view = viewOf(panel);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->image(), picture);
-    EXPECT_EQ(view->geometry(), QRect(0, 0, 200, 100));
 }
 
 TEST_F(CaptureAndLiftTest, AFailedOrRefusedCaptureChangesNothingButTheRefusalsMode)
@@ -253,7 +270,7 @@ TEST_F(CaptureAndLiftTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
     ASSERT_EQ(state().liftedCovers().size(), 2);
     const QUuid first = state().liftedCovers().first().id;
     const QPointer<QWidget> firstPanel = manager->liftedCapturePanels().first();
-    EXPECT_EQ(manager->liftedCapturePanels().last()->geometry(), QRect(414, 314, 120, 90));
+    EXPECT_EQ(pictureFrame(manager->liftedCapturePanels().last()), QRect(414, 314, 120, 90));
 
     manager->dismissLastLiftedCapture();
     ASSERT_EQ(state().liftedCovers().size(), 1);
@@ -290,7 +307,10 @@ TEST_F(CaptureAndLiftTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
     send(QEvent::MouseMove, {200, 120}, Qt::LeftButton);
     send(QEvent::MouseMove, {264, 344}, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {264, 344}, Qt::NoButton);
-    EXPECT_EQ(panel->geometry(), QRect(164, 294, 200, 100));
+    EXPECT_EQ(pictureFrame(panel), QRect(164, 294, 200, 100));
+    // Only the picture takes the pointer, not the shadow around it.
+    const QMargins m = LiftedCaptureView::kShadowMargins;
+    EXPECT_EQ(windows.regions.value(panel->windowHandle()), QRegion(m.left(), m.top(), 200, 100));
     // The cover stays where the region was cut.
     EXPECT_EQ(state().liftedCovers().first().rect, band);
 
