@@ -81,10 +81,9 @@ std::uint32_t X11ScreenCapturer::frameOf(std::uint32_t window)
     return current;
 }
 
-QList<X11ScreenCapturer::Hidden> X11ScreenCapturer::hide(const QList<QWindow*>& windows)
+void X11ScreenCapturer::hide(const QList<QWindow*>& windows)
 {
     const xcb_atom_t opacityAtom = atom("_NET_WM_WINDOW_OPACITY");
-    QList<Hidden> hidden;
     for (QWindow* window : windows) {
         if (!window || !window->isVisible())
             continue;
@@ -95,35 +94,37 @@ QList<X11ScreenCapturer::Hidden> X11ScreenCapturer::hide(const QList<QWindow*>& 
         if (const xcb_window_t frame = frameOf(client); frame != client)
             targets.append(frame);
         for (const xcb_window_t target : targets) {
-            Reply<xcb_get_property_reply_t> old(
-                xcb_get_property_reply(m_connection,
-                    xcb_get_property(m_connection, 0, target, opacityAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
-                &std::free);
-            Hidden entry{target, false, 0};
-            if (old && old->format == 32 && xcb_get_property_value_length(old.get()) == 4) {
-                entry.hadOpacity = true;
-                std::memcpy(&entry.opacity, xcb_get_property_value(old.get()), 4);
+            if (!m_saved.contains(target)) {
+                Reply<xcb_get_property_reply_t> old(
+                    xcb_get_property_reply(m_connection,
+                        xcb_get_property(m_connection, 0, target, opacityAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+                    &std::free);
+                Hidden entry{target, false, 0};
+                if (old && old->format == 32 && xcb_get_property_value_length(old.get()) == 4) {
+                    entry.hadOpacity = true;
+                    std::memcpy(&entry.opacity, xcb_get_property_value(old.get()), 4);
+                }
+                m_saved.insert(target, entry);
             }
             constexpr std::uint32_t kTransparent = 0;
             xcb_change_property(
                 m_connection, XCB_PROP_MODE_REPLACE, target, opacityAtom, XCB_ATOM_CARDINAL, 32, 1, &kTransparent);
-            hidden.append(entry);
         }
     }
     xcb_flush(m_connection);
-    return hidden;
 }
 
-void X11ScreenCapturer::restore(const QList<Hidden>& hidden)
+void X11ScreenCapturer::restoreAll()
 {
     const xcb_atom_t opacityAtom = atom("_NET_WM_WINDOW_OPACITY");
-    for (const Hidden& entry : hidden) {
+    for (const Hidden& entry : std::as_const(m_saved)) {
         if (entry.hadOpacity)
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, entry.window, opacityAtom, XCB_ATOM_CARDINAL, 32,
                 1, &entry.opacity);
         else
             xcb_delete_property(m_connection, entry.window, opacityAtom);
     }
+    m_saved.clear();
     xcb_flush(m_connection);
 }
 
@@ -178,13 +179,16 @@ std::optional<QImage> X11ScreenCapturer::read(const QRect& rect)
 void X11ScreenCapturer::capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done)
 {
     const bool composited = compositorRuns();
-    const QList<Hidden> hidden = composited ? hide(excluded) : QList<Hidden>{};
-    const auto delay = std::chrono::milliseconds(hidden.isEmpty() ? 0 : kSettleMs);
+    if (composited)
+        hide(excluded);
+    ++m_underWay;
+    const auto delay = std::chrono::milliseconds(composited ? kSettleMs : 0);
     // Our windows come back even when the one who asked is gone.
     Scheduler::shared().after(delay, &m_lifetime,
-        [this, rect, hidden, watched = QPointer<QObject>(context), unwatched = !context, done = std::move(done)] {
+        [this, rect, watched = QPointer<QObject>(context), unwatched = !context, done = std::move(done)] {
             std::optional<QImage> picture = read(rect);
-            restore(hidden);
+            if (--m_underWay == 0)
+                restoreAll();
             if (unwatched || watched)
                 done(std::move(picture));
         });

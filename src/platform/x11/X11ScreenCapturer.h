@@ -2,6 +2,7 @@
 
 #include "platform/ScreenCapturer.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <cstdint>
@@ -32,12 +33,16 @@ private:
     std::uint32_t atom(const char* name);
     bool compositorRuns();
     std::uint32_t frameOf(std::uint32_t window);
-    QList<Hidden> hide(const QList<QWindow*>& windows);
-    void restore(const QList<Hidden>& hidden);
+    void hide(const QList<QWindow*>& windows);
+    void restoreAll();
     std::optional<QImage> read(const QRect& rect);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
     int m_screenNumber;
+    // What our windows had before the first of the captures under way hid them; they come back
+    // when the last one is done, so overlapping captures never restore each other's zero.
+    QHash<std::uint32_t, Hidden> m_saved;
+    int m_underWay = 0;
     QObject m_lifetime;
 };
