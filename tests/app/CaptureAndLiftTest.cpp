@@ -103,7 +103,7 @@ protected:
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
         ScreenCapturer::setShared(&capturer);
-        WindowSystem::setShared(&windows);
+        WindowSystem::setShared(&windows());
         capturer.picture = picture;
         manager = std::make_unique<OverlayWindowManager>();
         state().setAnnotationStore(&noFile);
@@ -113,6 +113,8 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        // Dismissed panels go on the next turn of the loop; let them go while we watch.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ScreenCapturer::setShared(nullptr);
         WindowSystem::setShared(nullptr);
         HotkeyRegistry::shared().setGrabber(nullptr);
@@ -150,7 +152,12 @@ protected:
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
     NullScreenCapturer capturer;
-    RegionRecorder windows;
+    // Outlives every window, which tells it when it goes.
+    static RegionRecorder& windows()
+    {
+        static RegionRecorder recorder;
+        return recorder;
+    }
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };
@@ -310,7 +317,7 @@ TEST_F(CaptureAndLiftTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
     EXPECT_EQ(pictureFrame(panel), QRect(164, 294, 200, 100));
     // Only the picture takes the pointer, not the shadow around it.
     const QMargins m = LiftedCaptureView::kShadowMargins;
-    EXPECT_EQ(windows.regions.value(panel->windowHandle()), QRegion(m.left(), m.top(), 200, 100));
+    EXPECT_EQ(windows().regions.value(panel->windowHandle()), QRegion(m.left(), m.top(), 200, 100));
     // The cover stays where the region was cut.
     EXPECT_EQ(state().liftedCovers().first().rect, band);
 
