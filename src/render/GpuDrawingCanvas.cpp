@@ -79,6 +79,19 @@ void GpuDrawingCanvas::onElementsChanged(ElementsChange change)
     scheduleFrameIfFading();
 }
 
+// The leading elements that look the same until they change: not the stroke being drawn, and
+// nothing from the first laser on (it fades with the clock).
+qsizetype GpuDrawingCanvas::cacheableCount() const
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    const auto temp = m_state.tempElementID();
+    qsizetype count = 0;
+    while (count < elements.size() && elements.at(count)->tool != DrawingTool::laserPointer
+        && !(temp && elements.at(count)->id == *temp))
+        ++count;
+    return count;
+}
+
 QRectF GpuDrawingCanvas::fadingLaserArea() const
 {
     QRectF area;
@@ -117,7 +130,7 @@ void GpuDrawingCanvas::paint(QPainter& painter, const QRectF& area)
     if (m_image.isNull())
         return;
     if (m_frameStale) {
-        m_renderer.render(m_state.elements(), m_size, m_dpr, m_scheduler.now());
+        m_renderer.render(m_state.elements(), m_size, m_dpr, m_scheduler.now(), cacheableCount());
         ++m_framesRendered;
         m_frameStale = false;
     }

@@ -36,6 +36,7 @@ signals:
 private:
     void onElementsChanged(ElementsChange change);
     void invalidate();
+    qsizetype cacheableCount() const;
     QRectF fadingLaserArea() const;
     void scheduleFrameIfFading();
 

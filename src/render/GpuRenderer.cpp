@@ -11,24 +11,24 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_3_3_Core>
-#include <QOpenGLPaintDevice>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QOpenGLVertexArrayObject>
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr float kPi = 3.1415925f;
 constexpr int kDotSegments = 16;
-constexpr int kMultisamples = 4;
 // Distances beyond any reach: what the distance field holds where an element lies far away.
 constexpr float kFarAway = 10000.0f;
 // Room for antialiasing and the marker's offset passes around an element's reach.
@@ -349,14 +349,15 @@ GpuRenderer::~GpuRenderer()
 {
     if (!m_context || !m_surface || !m_context->makeCurrent(m_surface.get()))
         return;
-    m_scene.reset();
     m_resolved.reset();
+    m_layer.reset();
     m_distance.reset();
     m_program.reset();
     if (m_vao)
         m_vao->destroy();
     if (m_gl) {
         m_gl->glDeleteTextures(1, &m_vertexTexture);
+        m_gl->glDeleteTextures(1, &m_runTexture);
         m_gl->glDeleteBuffers(1, &m_vertexBuffer);
         m_gl->glDeleteBuffers(1, &m_uniformBuffer);
     }
@@ -439,17 +440,27 @@ std::optional<GpuRendererFailure> GpuRenderer::setupRenderingPipeline(const QStr
     m_program->bind();
     m_program->setUniformValue("uVertices", 0);
     m_program->setUniformValue("uDistance", 1);
+    m_program->setUniformValue("uImage", 2);
     m_program->release();
 
     m_vao = std::make_unique<QOpenGLVertexArrayObject>();
     m_vao->create();
     m_gl->glGenBuffers(1, &m_vertexBuffer);
     m_gl->glGenTextures(1, &m_vertexTexture);
+    m_gl->glGenTextures(1, &m_runTexture);
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_runTexture);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_gl->glBindTexture(GL_TEXTURE_2D, 0);
     m_gl->glGenBuffers(1, &m_uniformBuffer);
-    m_gl->glBindBuffer(GL_UNIFORM_BUFFER, m_uniformBuffer);
-    const std::array<std::byte, GpuUniforms::kCapacity> zeros{};
-    m_gl->glBufferData(GL_UNIFORM_BUFFER, zeros.size(), zeros.data(), GL_DYNAMIC_DRAW);
-    m_gl->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    GLint alignment = 0, texels = 0;
+    m_gl->glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    m_gl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    alignment = std::max(alignment, 16);
+    m_uniformStride = (GpuUniforms::kCapacity + alignment - 1) / alignment * alignment;
+    m_maxVertices = std::max(texels, 65536);
     return std::nullopt;
 }
 
@@ -457,13 +468,14 @@ std::optional<GpuRendererFailure> GpuRenderer::setupRenderingPipeline(const QStr
 
 void GpuRenderer::ensureTargets(QSize pixels)
 {
-    if (m_scene && m_scene->size() == pixels)
+    if (m_resolved && m_resolved->size() == pixels)
         return;
-    QOpenGLFramebufferObjectFormat sceneFormat;
-    sceneFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    sceneFormat.setSamples(kMultisamples);
-    m_scene = std::make_unique<QOpenGLFramebufferObject>(pixels, sceneFormat);
     m_resolved = std::make_unique<QOpenGLFramebufferObject>(pixels);
+    m_layer = std::make_unique<QOpenGLFramebufferObject>(pixels);
+    m_layerElements.clear();
+    m_layer->bind();
+    m_gl->glClearColor(0, 0, 0, 0);
+    m_gl->glClear(GL_COLOR_BUFFER_BIT);
     QOpenGLFramebufferObjectFormat fieldFormat;
     fieldFormat.setInternalTextureFormat(GL_R16F);
     m_distance = std::make_unique<QOpenGLFramebufferObject>(pixels, fieldFormat);
@@ -478,73 +490,121 @@ void GpuRenderer::ensureTargets(QSize pixels)
     m_gl->glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GpuRenderer::render(
-    const QList<DrawingElement>& elements, QSize viewportSize, double devicePixelRatio, const QDateTime& now)
+void GpuRenderer::render(const QList<DrawingElement>& elements, QSize viewportSize, double devicePixelRatio,
+    const QDateTime& now, qsizetype cacheable)
 {
     if (!m_isReady || viewportSize.isEmpty() || !m_context->makeCurrent(m_surface.get()))
         return;
     m_frameStartTime = mediaTime();
     m_viewportPoints = viewportSize;
-    m_devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    if (dpr != m_devicePixelRatio)
+        m_layerElements.clear();
+    m_devicePixelRatio = dpr;
     const QSize pixels(int(std::ceil(viewportSize.width() * m_devicePixelRatio)),
         int(std::ceil(viewportSize.height() * m_devicePixelRatio)));
     ensureTargets(pixels);
-    if (!m_scene->isValid() || !m_resolved->isValid() || !m_distance->isValid())
+    if (!m_resolved->isValid() || !m_distance->isValid() || !m_layer->isValid())
         return; // the frame is dropped
 
-    m_scene->bind();
-    m_gl->glViewport(0, 0, pixels.width(), pixels.height());
-    m_gl->glClearColor(0, 0, 0, 0);
-    m_gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The layer holds a prefix of the elements, unchanged since it was drawn (an edit of an
+    // element detaches its fields from the layer's copy).
+    cacheable = std::clamp<qsizetype>(cacheable, 0, elements.size());
+    bool layerValid = m_layerElements.size() <= cacheable;
+    for (qsizetype i = 0; layerValid && i < m_layerElements.size(); ++i)
+        layerValid = &m_layerElements.at(i).fields() == &elements.at(i).fields();
+    if (!layerValid) {
+        m_layerElements.clear();
+        m_layer->bind();
+        m_gl->glClearColor(0, 0, 0, 0);
+        m_gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const qsizetype firstDrawn = m_layerElements.size();
 
-    QOpenGLPaintDevice device(pixels);
-    device.setDevicePixelRatio(m_devicePixelRatio);
-    {
-        QPainter painter(&device);
-        painter.setRenderHint(QPainter::Antialiasing);
-        qsizetype i = 0;
-        while (i < elements.size()) {
-            if (!drawsOnGpu(elements.at(i)->tool)) {
-                ElementPainter::paintElement(painter, elements.at(i), now);
+    // One upload of every GPU element's vertices and uniform block: refilling a buffer between
+    // draws makes drivers wait for the draws before.
+    std::vector<BatchedElement> batch(size_t(elements.size()));
+    QList<GpuVertex> vertices;
+    QByteArray blocks;
+    for (qsizetype i = firstDrawn; i < elements.size(); ++i) {
+        const ElementFields& e = elements.at(i).fields();
+        BatchedElement& b = batch[size_t(i)];
+        if (!drawsOnGpu(e.tool))
+            continue;
+        // A one-point marker paints nothing, as in the vector renderer; a faded laser neither.
+        if (e.points.isEmpty() || (e.tool == DrawingTool::marker && e.points.size() < 2))
+            continue;
+        b.uniforms = uniforms(e, now);
+        if (b.uniforms.block == GpuUniforms::Block::laser && b.uniforms.floatAt(0) <= 0)
+            continue;
+        const QList<GpuVertex> own = createSmoothPath(e.points);
+        if (own.isEmpty())
+            continue;
+        if (vertices.size() + own.size() > m_maxVertices) {
+            b.painterInstead = true; // more than the buffer texture holds
+            continue;
+        }
+        b.firstVertex = int(vertices.size());
+        b.vertexCount = int(own.size());
+        b.uniformOffset = int(blocks.size());
+        blocks.append(QByteArray(m_uniformStride, '\0'));
+        std::memcpy(blocks.data() + b.uniformOffset, b.uniforms.bytes.data(), size_t(b.uniforms.length));
+        vertices.append(own);
+    }
+    if (!vertices.isEmpty()) {
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        m_gl->glBufferData(
+            GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)), vertices.constData(), GL_STREAM_DRAW);
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_gl->glBindTexture(GL_TEXTURE_BUFFER, m_vertexTexture);
+        m_gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_vertexBuffer);
+        m_gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+        m_gl->glBindBuffer(GL_UNIFORM_BUFFER, m_uniformBuffer);
+        m_gl->glBufferData(GL_UNIFORM_BUFFER, blocks.size(), blocks.constData(), GL_STREAM_DRAW);
+        m_gl->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    }
+    const auto onGpu
+        = [&](qsizetype i) { return drawsOnGpu(elements.at(i)->tool) && !batch[size_t(i)].painterInstead; };
+
+    const auto drawRange = [&](qsizetype from, qsizetype to) {
+        m_target->bind();
+        m_gl->glViewport(0, 0, pixels.width(), pixels.height());
+        qsizetype i = from;
+        while (i < to) {
+            if (onGpu(i)) {
+                renderElement(elements.at(i), batch[size_t(i)]);
                 ++i;
                 continue;
             }
-            // A run of GPU elements shares one stretch of native painting.
-            painter.beginNativePainting();
-            for (; i < elements.size() && drawsOnGpu(elements.at(i)->tool); ++i)
-                renderElement(elements.at(i), now);
-            m_scene->bind();
-            m_gl->glViewport(0, 0, pixels.width(), pixels.height());
-            painter.endNativePainting();
+            const qsizetype runStart = i;
+            while (i < to && !onGpu(i))
+                ++i;
+            paintRun(elements, runStart, i, now);
         }
-    }
-    QOpenGLFramebufferObject::blitFramebuffer(m_resolved.get(), m_scene.get());
+    };
+    // Finished elements join the layer; the frame is the layer and what is still live.
+    m_target = m_layer.get();
+    drawRange(firstDrawn, cacheable);
+    m_layerElements.append(elements.mid(firstDrawn, cacheable - firstDrawn));
+    QOpenGLFramebufferObject::blitFramebuffer(m_resolved.get(), m_layer.get());
+    m_target = m_resolved.get();
+    drawRange(cacheable, elements.size());
     m_gl->glFinish();
     updateRenderingStats();
 }
 
-void GpuRenderer::renderElement(const DrawingElement& element, const QDateTime& now)
+void GpuRenderer::renderElement(const DrawingElement& element, const BatchedElement& batched)
 {
+    if (batched.firstVertex < 0 || !m_program)
+        return;
     const ElementFields& e = element.fields();
-    // A one-point marker paints nothing, as in the vector renderer.
-    if (e.points.isEmpty() || (e.tool == DrawingTool::marker && e.points.size() < 2))
-        return;
-    const QList<GpuVertex> vertices = createSmoothPath(e.points);
-    const GpuUniforms u = uniforms(e, now);
-    if (vertices.isEmpty() || !m_program)
-        return;
-    if (u.block == GpuUniforms::Block::laser && u.floatAt(0) <= 0)
-        return;
+    const GpuUniforms& u = batched.uniforms;
 
-    const QSize pixels = m_scene->size();
+    const QSize pixels = m_target->size();
     const double dpr = m_devicePixelRatio;
     const QRectF bounds = ElementPainter::paintBounds(element);
-    const auto toPixels = [&](const QRectF& r) {
-        const QRect p = QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect();
-        return p.intersected(QRect(QPoint(0, 0), pixels));
-    };
-    const QRect composite = toPixels(bounds);
-    const QRect field = toPixels(bounds.adjusted(-kFieldMargin, -kFieldMargin, kFieldMargin, kFieldMargin));
+    const QRect composite = pixelRect(bounds);
+    const QRect field = pixelRect(bounds.adjusted(-kFieldMargin, -kFieldMargin, kFieldMargin, kFieldMargin));
     if (composite.isEmpty())
         return;
     const bool dot = e.points.size() == 1;
@@ -555,14 +615,9 @@ void GpuRenderer::renderElement(const DrawingElement& element, const QDateTime& 
     m_vao->bind();
     m_gl->glActiveTexture(GL_TEXTURE0);
     m_gl->glBindTexture(GL_TEXTURE_BUFFER, m_vertexTexture);
-    m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    m_gl->glBufferData(
-        GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(GpuVertex)), vertices.constData(), GL_STREAM_DRAW);
-    m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_gl->glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_vertexBuffer);
-    m_gl->glBindBuffer(GL_UNIFORM_BUFFER, m_uniformBuffer);
-    m_gl->glBufferSubData(GL_UNIFORM_BUFFER, 0, u.length, u.bytes.data());
-    m_gl->glBindBufferBase(GL_UNIFORM_BUFFER, kUniformBinding, m_uniformBuffer);
+    m_gl->glBindBufferRange(
+        GL_UNIFORM_BUFFER, kUniformBinding, m_uniformBuffer, batched.uniformOffset, GpuUniforms::kCapacity);
+    m_program->setUniformValue("uFirstVertex", batched.firstVertex);
 
     m_program->setUniformValue("uViewport", QSizeF(m_viewportPoints));
     m_program->setUniformValue("uPixelRatio", float(dpr));
@@ -573,41 +628,98 @@ void GpuRenderer::renderElement(const DrawingElement& element, const QDateTime& 
     m_program->setUniformValue("uBlurColor",
         QVector4D(gpuColor(e.color)[0], gpuColor(e.color)[1], gpuColor(e.color)[2], gpuColor(e.color)[3]));
     m_program->setUniformValue("uReach", float(fieldReach(e) + 1.0 / dpr + 0.5));
-    m_program->setUniformValue("uRect",
-        QVector4D(float(composite.x() / dpr), float(composite.y() / dpr), float(composite.width() / dpr),
-            float(composite.height() / dpr)));
 
     // Pass 1: the distance from every pixel near the element to its centre line.
     m_gl->glEnable(GL_SCISSOR_TEST);
     m_distance->bind();
     m_gl->glViewport(0, 0, pixels.width(), pixels.height());
     scissor(field);
-    m_gl->glClearColor(kFarAway, 0, 0, 0);
-    m_gl->glClear(GL_COLOR_BUFFER_BIT);
+    // Drawn rather than cleared: some drivers clear the whole target whatever the scissor.
+    m_gl->glDisable(GL_BLEND);
+    m_program->setUniformValue("uPass", 2);
+    m_program->setUniformValue("uRect", pointRect(field));
+    m_gl->glDrawArrays(GL_TRIANGLES, 0, 6);
     m_gl->glEnable(GL_BLEND);
     m_gl->glBlendEquation(GL_MIN);
     m_gl->glBlendFunc(GL_ONE, GL_ONE);
     m_program->setUniformValue("uPass", 0);
-    const int quads = int(vertices.size() / 4);
+    const int quads = batched.vertexCount / 4;
     m_gl->glDrawArrays(GL_TRIANGLES, 0, dot ? kDotSegments * 3 : quads * 6);
 
     // Pass 2: the element's look from that distance, over the frame; each pixel once, so a
     // translucent stroke does not darken where its pieces overlap.
-    m_scene->bind();
+    m_target->bind();
     scissor(composite);
     m_gl->glBlendEquation(GL_FUNC_ADD);
     m_gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_gl->glActiveTexture(GL_TEXTURE1);
     m_gl->glBindTexture(GL_TEXTURE_2D, m_distance->texture());
     m_program->setUniformValue("uPass", 1);
+    m_program->setUniformValue("uRect", pointRect(composite));
     m_gl->glDrawArrays(GL_TRIANGLES, 0, 6);
 
     // Leave the state as the painter expects it.
     m_gl->glBindTexture(GL_TEXTURE_2D, 0);
     m_gl->glActiveTexture(GL_TEXTURE0);
     m_gl->glBindTexture(GL_TEXTURE_BUFFER, 0);
-    m_gl->glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    m_gl->glBindBufferBase(GL_UNIFORM_BUFFER, kUniformBinding, 0);
     m_gl->glDisable(GL_SCISSOR_TEST);
+    m_vao->release();
+    m_program->release();
+}
+
+QRect GpuRenderer::pixelRect(const QRectF& points) const
+{
+    const double dpr = m_devicePixelRatio;
+    const QRect p
+        = QRectF(points.x() * dpr, points.y() * dpr, points.width() * dpr, points.height() * dpr).toAlignedRect();
+    return p.intersected(QRect(QPoint(0, 0), m_resolved->size()));
+}
+
+QVector4D GpuRenderer::pointRect(const QRect& pixels) const
+{
+    const double dpr = m_devicePixelRatio;
+    return {
+        float(pixels.x() / dpr), float(pixels.y() / dpr), float(pixels.width() / dpr), float(pixels.height() / dpr)};
+}
+
+// Elements without GPU geometry are painted as the vector renderer paints them, into an image
+// of just their area, laid over the frame in their place in the drawing order.
+void GpuRenderer::paintRun(const QList<DrawingElement>& elements, qsizetype from, qsizetype to, const QDateTime& now)
+{
+    QRectF bounds;
+    for (qsizetype i = from; i < to; ++i)
+        bounds = bounds.united(ElementPainter::paintBounds(elements.at(i)));
+    const QRect area = pixelRect(bounds);
+    if (area.isEmpty())
+        return;
+    QImage image(area.size(), QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(m_devicePixelRatio);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.x() / m_devicePixelRatio, -area.y() / m_devicePixelRatio);
+        for (qsizetype i = from; i < to; ++i)
+            ElementPainter::paintElement(painter, elements.at(i), now);
+    }
+    m_gl->glActiveTexture(GL_TEXTURE2);
+    m_gl->glBindTexture(GL_TEXTURE_2D, m_runTexture);
+    m_gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_gl->glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RGBA8, area.width(), area.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
+    m_program->bind();
+    m_vao->bind();
+    m_target->bind();
+    m_gl->glEnable(GL_BLEND);
+    m_gl->glBlendEquation(GL_FUNC_ADD);
+    m_gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_program->setUniformValue("uViewport", QSizeF(m_viewportPoints));
+    m_program->setUniformValue("uPass", 3);
+    m_program->setUniformValue("uRect", pointRect(area));
+    m_gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+    m_gl->glBindTexture(GL_TEXTURE_2D, 0);
+    m_gl->glActiveTexture(GL_TEXTURE0);
     m_vao->release();
     m_program->release();
 }

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVector4D>
 
 #include <array>
 #include <cstddef>
@@ -103,9 +104,13 @@ public:
     RenderingStats renderingStats() const { return m_stats.stats; }
     int targetFrameRate() const { return m_targetFrameRate; }
 
-    // Draws one frame of `viewportSize` points at `devicePixelRatio`; `now` ages the lasers.
-    void render(
-        const QList<DrawingElement>& elements, QSize viewportSize, double devicePixelRatio, const QDateTime& now);
+    // Draws one frame of `viewportSize` points at `devicePixelRatio`; `now` ages the lasers. The
+    // first `cacheable` elements are finished and timeless: they are kept in a layer and drawn
+    // again only when one of them changes.
+    void render(const QList<DrawingElement>& elements, QSize viewportSize, double devicePixelRatio,
+        const QDateTime& now, qsizetype cacheable = 0);
+    // How many elements the layer holds, for tests.
+    qsizetype layerCount() const { return m_layerElements.size(); }
     // Copies `pixels` of the last frame into `into` (premultiplied RGBA, the frame's pixel size).
     void readPixels(const QRect& pixels, QImage& into);
     // The whole last frame.
@@ -126,7 +131,19 @@ private:
     std::optional<GpuRendererFailure> setUp(const QString& shaderDirectory);
     std::optional<GpuRendererFailure> setupRenderingPipeline(const QString& shaderDirectory);
     void ensureTargets(QSize pixels);
-    void renderElement(const DrawingElement& element, const QDateTime& now);
+    // Where one element's vertices and uniform block lie in the frame's buffers.
+    struct BatchedElement {
+        int firstVertex = -1; // none: nothing to draw
+        int vertexCount = 0;
+        int uniformOffset = 0;
+        GpuUniforms uniforms;
+        bool painterInstead = false;
+    };
+    void renderElement(const DrawingElement& element, const BatchedElement& batched);
+    void paintRun(const QList<DrawingElement>& elements, qsizetype from, qsizetype to, const QDateTime& now);
+    // Points to the frame's pixels (clipped to it), and back as the shaders' (x, y, w, h).
+    QRect pixelRect(const QRectF& points) const;
+    QVector4D pointRect(const QRect& pixels) const;
     void updateRenderingStats();
 
     std::unique_ptr<QOpenGLContext> m_context;
@@ -137,10 +154,14 @@ private:
     unsigned m_vertexBuffer = 0;
     unsigned m_vertexTexture = 0;
     unsigned m_uniformBuffer = 0;
-    // The frame, multisampled so ElementPainter's paths are smooth; its resolved copy; one
-    // element's distance field.
-    std::unique_ptr<QOpenGLFramebufferObject> m_scene;
+    int m_uniformStride = GpuUniforms::kCapacity;
+    qsizetype m_maxVertices = 65536;
+    unsigned m_runTexture = 0;
+    // The frame, the layer of finished elements, and one element's distance field.
     std::unique_ptr<QOpenGLFramebufferObject> m_resolved;
+    std::unique_ptr<QOpenGLFramebufferObject> m_layer;
+    QOpenGLFramebufferObject* m_target = nullptr;
+    QList<DrawingElement> m_layerElements;
     std::unique_ptr<QOpenGLFramebufferObject> m_distance;
     QSize m_viewportPoints;
     double m_devicePixelRatio = 1;

@@ -466,6 +466,42 @@ TEST_F(GpuCanvasTest, RendersOnlyWhenTheDrawingChanged)
     EXPECT_EQ(second.pixel(100, 30), first.pixel(100, 30));
 }
 
+TEST_F(GpuCanvasTest, LayerOfFinishedElementsMatchesAFreshFrameThroughEveryKindOfChange)
+{
+    const auto fresh = [this] {
+        GpuRendererFailure failure;
+        auto other = GpuRenderer::create(&failure, builtShaders());
+        other->render(state->elements(), kSize, 1.0, clock.now());
+        return other->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    state->setStrokeThickness(6);
+    draw(DrawingTool::pen, {{20, 30}, {200, 60}});
+    draw(DrawingTool::rectangle, {{40, 80}, {120, 140}});
+    draw(DrawingTool::highlighter, {{20, 100}, {300, 110}});
+    EXPECT_EQ(painted(), fresh()) << "appended";
+    EXPECT_EQ(renderer->layerCount(), 3);
+
+    state->selectTool(DrawingTool::pen);
+    state->startDrawing({30, 200});
+    state->continueDrawing({150, 220});
+    EXPECT_EQ(painted(), fresh()) << "a stroke being drawn over the layer";
+    EXPECT_EQ(renderer->layerCount(), 3) << "the live stroke stays out of the layer";
+    state->continueDrawing({290, 180});
+    state->finishStroke();
+    EXPECT_EQ(painted(), fresh()) << "finished";
+    EXPECT_EQ(renderer->layerCount(), 4);
+
+    state->undo();
+    EXPECT_EQ(painted(), fresh()) << "undone";
+    state->setSelectedElementIDs({state->elements().first()->id});
+    state->moveSelected({10, 15});
+    EXPECT_EQ(painted(), fresh()) << "the first element moved";
+    draw(DrawingTool::laserPointer, {{40, 160}, {280, 160}});
+    draw(DrawingTool::pen, {{40, 230}, {280, 230}});
+    EXPECT_EQ(painted(), fresh()) << "after a laser";
+    EXPECT_EQ(renderer->layerCount(), 3) << "nothing from the laser on";
+}
+
 TEST_F(GpuCanvasTest, PiecewiseReadsAddUpToTheWholeFrame)
 {
     draw(DrawingTool::pen, {{20, 30}, {300, 200}});

@@ -31,13 +31,17 @@ uniform vec4 uBlurColor;
 uniform float uPixelRatio;
 uniform vec2 uViewport;
 uniform sampler2D uDistance;
+uniform sampler2D uImage; // pass 3, premultiplied, first row on top
 
 in vec2 vPoint;
+in vec2 vImageCoord;
 flat in vec2 vFrom;
 flat in vec2 vTo;
 out vec4 fragColor;
 
 const int kBlurLayers = 5;
+// Farther than any reach: the field where no part of the element lies.
+const float kFarAway = 10000.0;
 // Offset (points) and alpha of the marker's four passes.
 const vec3 kMarkerPasses[4] = vec3[4](vec3(0, 0, 0.55), vec3(1.2, 0.5, 0.3), vec3(-0.8, 1.0, 0.25), vec3(0.5, -1.2, 0.2));
 
@@ -74,6 +78,14 @@ vec4 over(vec4 top, vec4 below)
 
 void main()
 {
+    if (uPass == 3) {
+        fragColor = texture(uImage, vImageCoord);
+        return;
+    }
+    if (uPass == 2) {
+        fragColor = vec4(kFarAway, 0.0, 0.0, 1.0);
+        return;
+    }
     if (uPass == 0) {
         fragColor = vec4(segmentDistance(vPoint, vFrom, vTo), 0.0, 0.0, 1.0);
         return;

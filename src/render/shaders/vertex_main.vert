@@ -3,12 +3,14 @@
 // position in points (origin top left, y down), zw the texture coordinate.
 uniform samplerBuffer uVertices;
 uniform vec2 uViewport; // points
-uniform int uPass; // 0: the element's distance field, 1: its colours over the frame
+uniform int uPass; // 0: the element's distance field, 1: its colours over the frame, 2: the field
+                  // emptied, 3: an image of painted elements over the frame
 uniform int uShape; // 0: a ribbon of quads, 1: the rim of a dot
 uniform float uReach; // how far from the centre line the distance field must reach, in points
-uniform vec4 uRect; // pass 1: the area to colour (x, y, width, height) in points
+uniform vec4 uRect; // passes 1 to 3: the area (x, y, width, height) in points
 
 out vec2 vPoint;
+out vec2 vImageCoord;
 flat out vec2 vFrom;
 flat out vec2 vTo;
 
@@ -18,16 +20,20 @@ const float kPi = 3.14159265;
 const int kQuadCorners[6] = int[6](0, 1, 2, 2, 1, 3);
 const vec2 kRectCorners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(0, 1), vec2(1, 0), vec2(1, 1));
 
+uniform int uFirstVertex; // where this element's vertices begin
+
 vec2 at(int i)
 {
-    return texelFetch(uVertices, i).xy;
+    return texelFetch(uVertices, uFirstVertex + i).xy;
 }
 
 void main()
 {
     vec2 p;
-    if (uPass == 1) {
-        p = uRect.xy + kRectCorners[gl_VertexID % 6] * uRect.zw;
+    vImageCoord = vec2(0);
+    if (uPass != 0) {
+        vImageCoord = kRectCorners[gl_VertexID % 6];
+        p = uRect.xy + vImageCoord * uRect.zw;
         vFrom = vec2(0);
         vTo = vec2(0);
     } else if (uShape == 1) {

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The OpenGL renderer on a real X server: its pixel tests on Xvfb's llvmpipe, then
+# MARKORA_RENDERER=gpu build/markora drawing strokes, an arrow and text, and the same program
+# without its shaders falling back to the vector renderer. Screenshots stay in the output folder.
+set -uo pipefail
+markora=$1 render_tests=$2 out=$3 build=$4
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+pids=()
+home=$(mktemp -d)
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+for n in $(seq 201 299); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+unset WAYLAND_DISPLAY
+
+# The pixel tests need a context; here they must not skip.
+QT_QPA_PLATFORM=offscreen MARKORA_BUILD_DIR=$build "$render_tests" --gtest_filter='Gpu*' >"$out/render-tests.log" 2>&1
+status=$?
+if ((status != 0)); then
+  fail "the OpenGL renderer's tests failed on Xvfb (see render-tests.log)"
+elif grep -q "SKIPPED \]" "$out/render-tests.log"; then
+  fail "the OpenGL renderer's tests skipped on Xvfb: $(grep -m1 unavailable "$out/render-tests.log")"
+else
+  pass "the OpenGL renderer's pixel tests pass on Xvfb's llvmpipe"
+fi
+
+export QT_QPA_PLATFORM=xcb
+xsetroot -solid '#404040' 2>/dev/null || true
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+xcompmgr >"$out/xcompmgr.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
+mkdir -p "$XDG_CONFIG_HOME/Markora"
+echo '{"hasSeenOnboarding": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
+
+wait_for_line() { # file pattern seconds
+  for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+pixel() { # png x y -> "r,g,b"
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+near() { # "r,g,b" "r,g,b" tolerance
+  local IFS=,; read -r a b c <<<"$1"; read -r x y z <<<"$2"
+  (( ${a#-} >= 0 && (a - x) * (a - x) + (b - y) * (b - y) + (c - z) * (c - z) <= $3 * $3 ))
+}
+drag() { # x1 y1 x2 y2
+  xdotool mousemove "$1" "$2" mousedown 1
+  local steps=12
+  for i in $(seq $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.02
+  done
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+# Draws a pen stroke, a highlighter stroke, a marker stroke, an arrow and a word; checks the pen.
+draw_scene() { # log prefix
+  xdotool key super+shift+p
+  sleep 1
+  drag 250 200 550 260
+  xdotool key ctrl+2; sleep 0.3
+  drag 250 320 550 320
+  xdotool key ctrl+3; sleep 0.3
+  drag 250 420 550 380
+  xdotool key ctrl+6; sleep 0.3
+  drag 650 200 900 350
+  xdotool key ctrl+5; sleep 0.3
+  xdotool mousemove 650 450 click 1
+  sleep 0.4
+  xdotool type --delay 60 "OpenGL"
+  xdotool key Return
+  sleep 0.6
+  import -window root "$out/$1.png"
+}
+
+MARKORA_RENDERER=gpu "$markora" >"$out/markora-gpu.log" 2>&1 &
+markora_pid=$!
+pids+=($markora_pid)
+wait_for_line "$out/markora-gpu.log" "✅ Hotkey registered" 15 || fail "Markora registered no hotkey"
+sleep 0.5
+background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,600}.r)],%[fx:int(255*p{300,600}.g)],%[fx:int(255*p{300,600}.b)]" info:)
+draw_scene 01-gpu
+grep -q "🎨 OpenGL Renderer initialized with device: " "$out/markora-gpu.log" \
+  && pass "MARKORA_RENDERER=gpu builds the OpenGL renderer when the canvas is shown" \
+  || fail "no OpenGL renderer line: $(grep -m1 OpenGL "$out/markora-gpu.log")"
+near "$(pixel "$out/01-gpu.png" 400 230)" "255,59,48" 40 \
+  && pass "the GPU-drawn pen stroke has the pen's colour" \
+  || fail "GPU pen stroke pixel is $(pixel "$out/01-gpu.png" 400 230), expected 255,59,48"
+hl=$(pixel "$out/01-gpu.png" 350 320)
+if ! near "$hl" "$background" 20 && ! near "$hl" "255,59,48" 20; then
+  pass "the GPU-drawn highlighter is translucent ($hl)"
+else
+  fail "GPU highlighter pixel is $hl (background $background)"
+fi
+near "$(pixel "$out/01-gpu.png" 775 275)" "255,59,48" 60 \
+  && pass "the arrow, handed to the element painter, is drawn" \
+  || fail "arrow pixel is $(pixel "$out/01-gpu.png" 775 275)"
+near "$(pixel "$out/01-gpu.png" 300 600)" "$background" 10 \
+  && pass "nothing is drawn where nothing was drawn" || fail "stray pixels at 300,600"
+kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
+
+# The same program with no shaders beside it.
+bare=$(mktemp -d)
+cp "$markora" "$bare/markora"
+rm -rf "$XDG_DATA_HOME/Markora"
+MARKORA_RENDERER=gpu "$bare/markora" >"$out/markora-no-shaders.log" 2>&1 &
+markora_pid=$!
+pids+=($markora_pid)
+wait_for_line "$out/markora-no-shaders.log" "✅ Hotkey registered" 15 || fail "Markora without shaders registered no hotkey"
+sleep 0.5
+draw_scene 02-no-shaders
+grep -q "OpenGL renderer unavailable (no shader folder" "$out/markora-no-shaders.log" \
+  && pass "without shaders Markora says why and falls back" \
+  || fail "no fallback line: $(grep -m1 OpenGL "$out/markora-no-shaders.log")"
+near "$(pixel "$out/02-no-shaders.png" 400 230)" "255,59,48" 40 \
+  && pass "the vector renderer draws the pen stroke after the fallback" \
+  || fail "fallback pen stroke pixel is $(pixel "$out/02-no-shaders.png" 400 230)"
+kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
+rm -rf "$bare"
+
+echo "screenshots in $out"
+((failures == 0)) || { echo "--- markora-gpu.log"; cat "$out/markora-gpu.log"; exit 1; }
