@@ -11,61 +11,12 @@ for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-pids=()
-home=$(mktemp -d)
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$home"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x11_helpers.sh"
+start_xvfb 91 199 "$out"
+start_desktop "$out"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+fresh_user
 
-# A display number nobody uses.
-for n in $(seq 91 199); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-xsetroot -solid '#404040' 2>/dev/null || true
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-xcompmgr >"$out/xcompmgr.log" 2>&1 &
-pids+=($!)
-sleep 0.5
-
-# A fresh user: onboarding seen, nothing else stored.
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
-mkdir -p "$XDG_CONFIG_HOME/Markora"
-echo '{"hasSeenOnboarding": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
-
-wait_for_line() { # file pattern seconds
-  for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
-pixel() { # png x y -> "r,g,b"
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
-near() { # "r,g,b" "r,g,b" tolerance
-  local IFS=,; read -r a b c <<<"$1"; read -r x y z <<<"$2"
-  (( ${a#-} >= 0 && (a - x) * (a - x) + (b - y) * (b - y) + (c - z) * (c - z) <= $3 * $3 ))
-}
-drag() { # x1 y1 x2 y2
-  xdotool mousemove "$1" "$2" mousedown 1
-  local steps=10
-  for i in $(seq $steps); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
-    sleep 0.02
-  done
-  xdotool mouseup 1
-  sleep 0.4
-}
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
 
 # The window that records clicks lies where the overlay will be.
