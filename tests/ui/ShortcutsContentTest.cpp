@@ -1,0 +1,86 @@
+#include "ui/settings/ShortcutsContent.h"
+#include "SettingsFixture.h"
+#include "UiSnapshot.h"
+#include "state/NotificationNames.h"
+#include "support/NotificationRecorder.h"
+#include "ui/settings/BrandButton.h"
+#include "ui/settings/KeyBadge.h"
+#include "ui/settings/SettingsCard.h"
+#include "ui/settings/ShortcutRow.h"
+#include "ui/settings/ToolHotkeyRecorder.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+using ShortcutsContentTest = SettingsFixture;
+
+TEST_F(ShortcutsContentTest, EveryToolButStampAndMagnifierHasOneRowInItsCard)
+{
+    ShortcutsContent page(ToolBindingsStore::shared());
+    QList<DrawingTool> listed;
+    for (const ShortcutsContent::Section& section : ShortcutsContent::sections())
+        listed += section.tools;
+    QList<DrawingTool> shown;
+    for (ShortcutRow* row : page.rows())
+        shown.append(row->tool());
+    EXPECT_EQ(shown, listed);
+    for (const DrawingTool tool : allDrawingTools())
+        EXPECT_EQ(page.row(tool) != nullptr, tool != DrawingTool::stamp && tool != DrawingTool::magnifier)
+            << rawValue(tool).toStdString();
+
+    QStringList titles;
+    for (SettingsCard* card : page.findChildren<SettingsCard*>())
+        titles.append(card->displayedTitle());
+    EXPECT_EQ(titles, (QStringList{"DRAW TOOLS", "LINES", "SHAPES", "BUILT-IN SHORTCUTS"}));
+}
+
+TEST_F(ShortcutsContentTest, ResetToDefaultsReplacesEveryBindingAtOnce)
+{
+    ToolBindingsStore& store = ToolBindingsStore::shared();
+    ShortcutsContent page(store);
+    page.show();
+    store.setBinding(QStringLiteral("⌃0"), DrawingTool::spotlight);
+    store.setBinding(QStringLiteral("⌃1"), DrawingTool::diamond);
+    store.clearBinding(DrawingTool::highlighter);
+    ASSERT_EQ(page.row(DrawingTool::spotlight)->recorder()->button()->text(), "Change");
+
+    NotificationRecorder notes;
+    auto* reset = page.findChild<BrandButton*>(QStringLiteral("resetShortcuts"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->text(), "Reset to Defaults");
+    QTest::mouseClick(reset, Qt::LeftButton);
+
+    EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
+    EXPECT_EQ(notes.names(), QStringList{Notifications::toolBindingsChanged});
+    EXPECT_EQ(ToolBindingsStore::decode(*preferences.dataValue(ToolBindingsStore::preferencesKey())),
+        ToolBindingsStore::defaults());
+    // The rows follow the store.
+    EXPECT_EQ(page.row(DrawingTool::spotlight)->recorder()->button()->text(), "Set");
+    EXPECT_FALSE(page.row(DrawingTool::diamond)->recorder()->badge()->isVisible());
+    EXPECT_EQ(page.row(DrawingTool::pen)->recorder()->badge()->keys(), "⌃1");
+    EXPECT_EQ(page.row(DrawingTool::highlighter)->recorder()->badge()->keys(), "⌃2");
+}
+
+TEST_F(ShortcutsContentTest, SwitchingAwayFromThePageEndsItsRecordings)
+{
+    ShortcutsContent page(ToolBindingsStore::shared());
+    page.show();
+    ToolHotkeyRecorder* pen = page.row(DrawingTool::pen)->recorder();
+    ToolHotkeyRecorder* line = page.row(DrawingTool::line)->recorder();
+    // Several rows may record at once, each on its own.
+    pen->startRecording();
+    line->startRecording();
+    EXPECT_TRUE(pen->isRecording() && line->isRecording());
+    QCoreApplication::processEvents();
+    QImage image = snapshotBackdrop(page.size());
+    page.render(&image, {}, {}, QWidget::DrawChildren);
+    EXPECT_TRUE(image.save(snapshotPath(QStringLiteral("shortcuts-recording.png"))));
+    page.hide();
+    EXPECT_FALSE(pen->isRecording());
+    EXPECT_FALSE(line->isRecording());
+    EXPECT_EQ(ToolBindingsStore::shared().bindings(), ToolBindingsStore::defaults());
+}
+
+} // namespace
