@@ -38,6 +38,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Markora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MARKORA_VERSION));
+    // What the settings window's About card shows as the build and the application's identifier.
+    app.setProperty("buildVersion", QStringLiteral(MARKORA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("markora"));
     // First, so a crash anywhere after this leaves a log.
     CrashReporter::install(QStringLiteral(MARKORA_VERSION), QStringLiteral(MARKORA_VERSION));
     // A tray program: closing its last window does not end it.

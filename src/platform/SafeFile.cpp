@@ -9,19 +9,28 @@
 
 namespace SafeFile {
 
-bool writeAtomically(const QString& path, const QByteArray& content)
+bool writeAtomically(const QString& path, const QByteArray& content, QString* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // Never fall back to writing in place: a half-written file is what this exists to prevent.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
         file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    if (file.write(content) != content.size())
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
     }
-    return file.commit();
+    return true;
 }
 
 std::optional<QString> setAside(const QString& path)

@@ -9,8 +9,9 @@
 namespace SafeFile {
 
 // Writes a temporary file beside `path`, syncs it and renames it over `path`: a crash or power
-// cut leaves either the old or the new content. Creates the folder when missing.
-bool writeAtomically(const QString& path, const QByteArray& content);
+// cut leaves either the old or the new content. Creates the folder when missing. On failure the
+// old file is untouched and `error`, when given, receives the system's description.
+bool writeAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
 
 // Renames `path` to `<path>.unreadable-<local time>` (with a counter when that name is taken)
 // and says so on the console. Gives the new path, or none when the rename failed.
