@@ -8,6 +8,7 @@
 #include "ui/SymbolIcon.h"
 #include "ui/VisualEffectBackground.h"
 #include "ui/WindowDragHandle.h"
+#include "ui/settings/AdvancedContent.h"
 #include "ui/settings/AppearanceContent.h"
 #include "ui/settings/DrawingContent.h"
 #include "ui/settings/ExportContent.h"
@@ -15,6 +16,7 @@
 #include "ui/settings/GradientText.h"
 #include "ui/settings/SettingsSidebarItem.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/ShortcutsContent.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -136,15 +138,6 @@ protected:
         }
     }
 };
-
-// Stands in for a page that is not part of this build yet.
-QWidget* placeholderPage(const QString& title)
-{
-    QLabel* label = SettingsStyle::label(QStringLiteral("The %1 page is not part of this build yet.").arg(title),
-        BrandStyle::font(12, QFont::Normal), SettingsStyle::white(0.5));
-    label->setObjectName(QStringLiteral("placeholderPage"));
-    return label;
-}
 
 } // namespace
 
@@ -285,13 +278,16 @@ QWidget* SettingsView::makePage(SettingsTab tab)
     case SettingsTab::drawing:
         return new DrawingContent(m_settings);
     case SettingsTab::shortcuts:
-        return placeholderPage(settingsTabTitle(tab));
+        return new ShortcutsContent(m_bindings);
     case SettingsTab::exportTab:
         return new ExportContent(m_settings);
-    case SettingsTab::advanced:
-        return placeholderPage(settingsTabTitle(tab));
+    case SettingsTab::advanced: {
+        auto* page = new AdvancedContent(m_settings);
+        connect(page, &AdvancedContent::showResetRequested, this, &SettingsView::requestReset);
+        return page;
     }
-    return placeholderPage(settingsTabTitle(tab));
+    }
+    return new GeneralContent(m_settings);
 }
 
 void SettingsView::requestReset()
