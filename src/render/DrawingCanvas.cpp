@@ -93,22 +93,23 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         }
         if (preview) {
             const qsizetype n = previewPoints.size();
-            const PaintRule rule = paintRule((*preview)->tool);
-            const bool tailOnly = rule == PaintRule::smoothedStroke || rule == PaintRule::dottedStroke
-                || rule == PaintRule::markerPasses || rule == PaintRule::blurLayers;
             const bool grewByOne = n >= 2 && m_lastPreviewSize == n - 1
                 && m_lastPreviewTail[1] == previewPoints.at(n - 2)
                 && (n < 3 || m_lastPreviewTail[0] == previewPoints.at(n - 3));
-            if (tailOnly && grewByOne) {
-                // Only the curve after the third-last point moves: the rest is unchanged.
-                ElementFields tail = preview->fields();
-                tail.points = previewPoints.mid(std::max<qsizetype>(0, n - 3));
-                dirty = ElementPainter::paintBounds(DrawingElement(tail));
+            const QRectF tail = grewByOne ? ElementPainter::lastPointBounds(*preview) : QRectF();
+            if (!tail.isNull()) {
+                // Only the curve near the new point moved: the rest is unchanged, and the
+                // preview's bounds grow by what was added.
+                dirty = tail;
+                m_lastPreviewBounds = m_lastPreviewBounds.united(tail);
             } else {
-                dirty = m_lastPreviewBounds.united(ElementPainter::paintBounds(*preview));
+                const QRectF now = ElementPainter::paintBounds(*preview);
+                dirty = m_lastPreviewBounds.united(now);
+                m_lastPreviewBounds = now;
             }
         } else {
             dirty = m_lastPreviewBounds;
+            m_lastPreviewBounds = {};
         }
         break;
     case ElementsChange::appended: {
@@ -131,10 +132,12 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         everything = true;
         break;
     }
+    if (change != ElementsChange::previewChanged || everything)
+        m_lastPreviewBounds = preview ? ElementPainter::paintBounds(*preview) : QRectF();
+    m_lastPreviewId = preview ? (*preview)->id : QUuid();
     m_lastPreviewSize = previewPoints.size();
     m_lastPreviewTail = {m_lastPreviewSize >= 2 ? previewPoints.at(m_lastPreviewSize - 2) : QPointF(),
         m_lastPreviewSize >= 1 ? previewPoints.last() : QPointF()};
-    m_lastPreviewBounds = preview ? ElementPainter::paintBounds(*preview) : QRectF();
     if (everything)
         emit updateRequested({});
     else if (!dirty.isEmpty())
@@ -142,16 +145,28 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
     scheduleFrameIfFading();
 }
 
-void DrawingCanvas::paint(QPainter& painter, const QRectF& area)
+void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
 {
+    const QRect target = area.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
+    if (base == Base::replace && (m_layer.isNull() || target != area.toAlignedRect())) {
+        // What the layer does not cover must still be cleared.
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.restore();
+    }
     if (m_layer.isNull()) {
         paintUncached(painter);
         return;
     }
-    const QRect target = area.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
     if (!target.isEmpty()) {
         const QRectF source(target.x() * m_dpr, target.y() * m_dpr, target.width() * m_dpr, target.height() * m_dpr);
+        // Over a cleared area, copying the layer's pixels is the same as blending them, and cheaper.
+        if (base == Base::replace)
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRectF(target), m_layer, source);
+        if (base == Base::replace)
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const QList<DrawingElement>& elements = m_state.elements();
     if (m_cachedCount >= elements.size())
@@ -161,11 +176,14 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (qsizetype i = m_cachedCount; i < elements.size(); ++i) {
-        if (elements.at(i)->tool == DrawingTool::laserPointer && !now.isValid())
+        const DrawingElement& element = elements.at(i);
+        if (element->tool == DrawingTool::laserPointer && !now.isValid())
             now = m_scheduler.now();
-        const QRectF bounds = ElementPainter::paintBounds(elements.at(i));
+        // The preview's bounds are kept up to date as it grows; measuring them is a walk over its points.
+        const bool known = i == elements.size() - 1 && !m_lastPreviewId.isNull() && element->id == m_lastPreviewId;
+        const QRectF bounds = known ? m_lastPreviewBounds : ElementPainter::paintBounds(element);
         if (bounds.intersects(area))
-            ElementPainter::paintElement(painter, elements.at(i), now, area.contains(bounds) ? QRectF() : area);
+            ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
     }
     painter.restore();
 }

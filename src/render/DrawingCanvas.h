@@ -31,8 +31,12 @@ public:
     void setGeometry(QSize size, double devicePixelRatio);
     QSize size() const { return m_size; }
 
+    // What the layer is painted over: blended over what the painter's device holds, or
+    // replacing it (the caller then need not clear the area first).
+    enum class Base { blend, replace };
+
     // Paints what lies in `area` (points); the painter may be clipped to it.
-    void paint(QPainter& painter, const QRectF& area);
+    void paint(QPainter& painter, const QRectF& area, Base base = Base::blend);
     // Paints every element from scratch, with no layer: the reference look.
     void paintUncached(QPainter& painter) const;
     bool isAnimating() const { return m_frameScheduled; }
@@ -62,6 +66,7 @@ private:
     QUuid m_lastCachedId;
     // The preview as last announced, to know what area its next change uncovers.
     QRectF m_lastPreviewBounds;
+    QUuid m_lastPreviewId;
     qsizetype m_lastPreviewSize = 0;
     std::array<QPointF, 2> m_lastPreviewTail;
     bool m_frameScheduled = false;

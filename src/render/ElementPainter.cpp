@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kMiterLimit = 10.0;
 constexpr double kAntialiasMargin = 2.0;
+// A clipped repaint keeps every piece whose paint comes this close to its area: the paint of a
+// piece lies within half its pen of its control points, and coverage stays inside the pixels
+// it touches, so one point is room to spare.
+constexpr double kClipSlack = 1.0;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextExpandTabs;
 
 struct MarkerPass {
@@ -190,7 +194,7 @@ void drawStroke(QPainter& painter, const ElementFields& e, const QRectF& within)
         fillCircle(painter, e.points.first(), e.thickness / 2.0, color);
         return;
     }
-    painter.strokePath(smoothedPathWithin(e.points, within, e.thickness / 2.0 + kAntialiasMargin),
+    painter.strokePath(smoothedPathWithin(e.points, within, e.thickness / 2.0 + kClipSlack),
         strokePen(color, e.thickness, Qt::RoundCap, Qt::RoundJoin));
 }
 
@@ -198,7 +202,7 @@ void drawMarker(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     if (e.points.size() < 2)
         return;
-    const double reach = e.thickness * 0.7 + kAntialiasMargin;
+    const double reach = e.thickness * 0.7 + kClipSlack;
     for (const MarkerPass& pass : kMarkerPasses)
         painter.strokePath(polylineWithin(e.points, {pass.dx, pass.dy}, within, reach),
             strokePen(withAlpha(e.color, pass.alpha), e.thickness * 1.4, Qt::RoundCap, Qt::RoundJoin));
@@ -208,7 +212,7 @@ void drawBlurBrush(QPainter& painter, const ElementFields& e, const QRectF& with
 {
     const double r = blurRadius(e);
     const QPainterPath path
-        = e.points.size() >= 2 ? polylineWithin(e.points, {}, within, r * 0.86 + kAntialiasMargin) : QPainterPath();
+        = e.points.size() >= 2 ? polylineWithin(e.points, {}, within, r * 0.86 + kClipSlack) : QPainterPath();
     for (int i = 0; i < kBlurLayers; ++i) {
         const double ri = r * (0.3 + 0.7 * i / double(kBlurLayers));
         const QColor color = withAlpha(e.color, e.opacity * (1.0 - i / double(kBlurLayers)) * 0.35);
@@ -250,7 +254,7 @@ void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
         return;
     const double gap = ElementPainter::dotGap(e.thickness);
     QPainterPath dots;
-    const double reach = e.thickness / 2.0 + kAntialiasMargin;
+    const double reach = e.thickness / 2.0 + kClipSlack;
     for (const QPointF& c : ElementPainter::dotCentres(e.points, gap))
         if (reaches(within, reach, c, c, c))
             dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
@@ -454,4 +458,50 @@ QRectF ElementPainter::paintBounds(const DrawingElement& element)
     }
     const double grow = reach + kAntialiasMargin;
     return box.adjusted(-grow, -grow, grow, grow);
+}
+
+QRectF ElementPainter::lastPointBounds(const DrawingElement& element)
+{
+    const ElementFields& e = element.fields();
+    const qsizetype n = e.points.size();
+    if (n == 0)
+        return {};
+    const double t = std::max(e.thickness, 0.0);
+    const QList<QPointF>& p = e.points;
+    // The curve changed from the midpoint before the second-last point on (a smoothed curve
+    // through one more point ends differently there); a polyline only gained its last segment.
+    QPointF from = n >= 2 ? p.at(n - 2) : p.at(0);
+    double reach = t / 2.0;
+    switch (paintRule(e.tool)) {
+    case PaintRule::smoothedStroke:
+    case PaintRule::dottedStroke:
+        // The first piece starts at the first point, later ones at a midpoint.
+        if (n == 3)
+            from = p.at(0);
+        else if (n > 3)
+            from = (p.at(n - 3) + p.at(n - 2)) / 2.0;
+        break;
+    case PaintRule::markerPasses:
+        reach = t * 0.7 + 1.2;
+        break;
+    case PaintRule::blurLayers:
+        reach = std::max(blurRadius(e), 0.0) * 0.86;
+        break;
+    case PaintRule::laserGlow:
+    case PaintRule::closedShape:
+    case PaintRule::arrow:
+    case PaintRule::line:
+    case PaintRule::text:
+    case PaintRule::nothing:
+        return {};
+    }
+    double minX = p.at(n - 1).x(), maxX = minX, minY = p.at(n - 1).y(), maxY = minY;
+    for (const QPointF q : {from, n >= 2 ? p.at(n - 2) : p.at(0)}) {
+        minX = std::min(minX, q.x());
+        maxX = std::max(maxX, q.x());
+        minY = std::min(minY, q.y());
+        maxY = std::max(maxY, q.y());
+    }
+    const double grow = reach + kClipSlack;
+    return QRectF(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
 }

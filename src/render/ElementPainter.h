@@ -84,6 +84,10 @@ public:
         QPainter& painter, const DrawingElement& element, const QDateTime& now, const QRectF& within = {});
     // Everything `paintElement` may touch, antialiasing included; empty when it draws nothing.
     static QRectF paintBounds(const DrawingElement& element);
+    // What the arrival of the element's last point changed: everything it paints differently
+    // from the same element without that point. Null where the whole element may change
+    // (shapes, arrows, lines, lasers, text).
+    static QRectF lastPointBounds(const DrawingElement& element);
     // The smoothed curve through the points: through the first, every midpoint and the last.
     static QPainterPath smoothedPath(const QList<QPointF>& points);
     // Centres of the dot pen's dots: every `gap` points along the smoothed curve from its start.

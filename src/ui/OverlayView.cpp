@@ -68,7 +68,13 @@ OverlayView::OverlayView(
     m_textField->onCommit = [this] { commitText(); };
     m_textField->onCancel = [this] { cancelText(); };
 
-    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
+    // The vector canvas's areas hold their antialiasing already.
+    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this, [this](const QRectF& area) {
+        if (area.isNull())
+            update();
+        else if (!area.isEmpty())
+            update(area.toAlignedRect());
+    });
     connect(&m_state, &DrawingState::selectedToolChanged, this, &OverlayView::handleToolChange);
     connect(&m_state, &DrawingState::selectedElementIDsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
@@ -234,24 +240,30 @@ void OverlayView::paintEvent(QPaintEvent* event)
 
 void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
 {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
     const double board = m_whiteboardOpacity.value();
-    if (board > 0) {
-        painter.setOpacity(board);
-        WhiteboardBackground::standard().paint(painter, area, size());
-        painter.setOpacity(1);
-    }
+    bool underDrawing = board > 0;
     for (const LiftedCover& cover : m_state.liftedCovers())
-        if (cover.rect.intersects(area))
-            painter.fillRect(cover.rect, cover.fillColor);
-
-    if (m_gpuCanvas)
-        m_gpuCanvas->paint(painter, area);
-    else
-        m_canvas->paint(painter, area);
+        underDrawing = underDrawing || cover.rect.intersects(area);
+    if (underDrawing || !m_canvas) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (board > 0) {
+            painter.setOpacity(board);
+            WhiteboardBackground::standard().paint(painter, area, size());
+            painter.setOpacity(1);
+        }
+        for (const LiftedCover& cover : m_state.liftedCovers())
+            if (cover.rect.intersects(area))
+                painter.fillRect(cover.rect, cover.fillColor);
+        if (m_gpuCanvas)
+            m_gpuCanvas->paint(painter, area);
+        else
+            m_canvas->paint(painter, area);
+    } else {
+        // Nothing lies under the drawing here: its layer replaces the old pixels outright.
+        m_canvas->paint(painter, area, DrawingCanvas::Base::replace);
+    }
 
     if (m_showModeIndicator) {
         const QRectF frame = modeIndicatorFrame();
@@ -276,6 +288,9 @@ void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
 
 void OverlayView::paintSelectionVisuals(QPainter& painter) const
 {
+    const bool boxShown = m_state.selectedTool() == DrawingTool::select && !m_state.selectedElementIDs().isEmpty();
+    if (!boxShown && !m_state.selectionRubberBand())
+        return;
     const QColor accent = accentColor();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -290,7 +305,7 @@ void OverlayView::paintSelectionVisuals(QPainter& painter) const
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
     }
-    if (m_state.selectedTool() == DrawingTool::select && !m_state.selectedElementIDs().isEmpty()) {
+    if (boxShown) {
         if (const auto box = m_state.selectedBoundingBox()) {
             QPen pen(accent, 1.5);
             pen.setDashPattern({6 / 1.5, 4 / 1.5}); // dash lengths are in pen widths
