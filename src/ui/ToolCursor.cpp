@@ -1,15 +1,139 @@
 #include "ui/ToolCursor.h"
 
-// Stock shapes for now: the I-beam for text, the arrow where the pointer picks or passes
-// through, the crosshair where it draws.
+#include "ui/DropShadow.h"
+#include "ui/SymbolIcon.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPixmap>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+const QColor kBrandOrange = QColor::fromRgbF(0.96f, 0.39f, 0.3f);
+const QColor kBrandWarm = QColor::fromRgbF(1.0f, 0.55f, 0.26f);
+constexpr QPointF kCentre(ToolCursor::kImageSize / 2.0, ToolCursor::kImageSize / 2.0);
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// A white figure with a dark thin edge inside a wide warm glow: three blurred copies under it,
+// widest first.
+QImage glowing(const QPainterPath& figure, double devicePixelRatio)
+{
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int pixels = int(std::ceil(ToolCursor::kImageSize * dpr));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DropShadow::paint(painter, figure, withAlpha(kBrandOrange, 0.55), 14);
+    DropShadow::paint(painter, figure, withAlpha(kBrandWarm, 0.9), 6);
+    DropShadow::paint(painter, figure, withAlpha(Qt::black, 0.7), 2);
+    painter.fillPath(figure, Qt::white);
+    return image;
+}
+
+double displayPixelRatio()
+{
+    return qGuiApp ? std::max(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+}
+
+QCursor makeCursor(const QImage& image, QPoint hotSpot)
+{
+    // The hot spot is in points: Qt scales it by the pixmap's pixel ratio.
+    return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+}
+
+} // namespace
+
+QPoint ToolCursor::hotSpot(DrawingTool tool)
+{
+    switch (tool) {
+    case DrawingTool::pen:
+    case DrawingTool::highlighter:
+    case DrawingTool::marker:
+    case DrawingTool::blurBrush:
+    case DrawingTool::dotPen:
+        return {14, 30}; // the tip of a pen-like icon, bottom left
+    case DrawingTool::cutMove:
+        return {16, 16};
+    case DrawingTool::eraser:
+    case DrawingTool::laserPointer:
+    case DrawingTool::stamp:
+    case DrawingTool::magnifier:
+    case DrawingTool::spotlight:
+    case DrawingTool::rectangle:
+    case DrawingTool::ellipse:
+    case DrawingTool::triangle:
+    case DrawingTool::diamond:
+    case DrawingTool::arrow:
+    case DrawingTool::line:
+    case DrawingTool::text:
+    case DrawingTool::select:
+    case DrawingTool::cursor:
+        return {kImageSize / 2, kImageSize / 2};
+    }
+    return {kImageSize / 2, kImageSize / 2};
+}
+
+QImage ToolCursor::symbolImage(const QString& symbol, bool mirrored, double devicePixelRatio)
+{
+    QPainterPath figure = SymbolIcon::path(symbol, kSymbolPointSize, SymbolWeight::semibold);
+    if (figure.isEmpty())
+        return {};
+    const QImage image = glowing(figure.translated(kCentre), devicePixelRatio);
+    // Scissors cut from the other side: the whole picture, glow and all, is flipped.
+    if (!mirrored)
+        return image;
+    QImage flipped = image.mirrored(true, false);
+    flipped.setDevicePixelRatio(image.devicePixelRatio());
+    return flipped;
+}
+
+QImage ToolCursor::crosshairImage(double devicePixelRatio)
+{
+    // Four arms from 2.5 to 9 points off the centre, and a dot of radius 2 in the middle.
+    QPainterPath arms;
+    for (const QPointF direction : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, 1), QPointF(0, -1)}) {
+        arms.moveTo(kCentre + direction * 2.5);
+        arms.lineTo(kCentre + direction * 9.0);
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath figure = stroker.createStroke(arms);
+    figure.addEllipse(kCentre, 2, 2);
+    return glowing(figure.simplified(), devicePixelRatio);
+}
+
 QCursor ToolCursor::cursor(DrawingTool tool)
 {
+    static std::array<std::optional<QCursor>, kDrawingToolCount> cache;
+    static std::optional<QCursor> shapeCursor;
     switch (tool) {
     case DrawingTool::text:
         return Qt::IBeamCursor;
     case DrawingTool::select:
     case DrawingTool::cursor:
         return Qt::ArrowCursor;
+    case DrawingTool::rectangle:
+    case DrawingTool::ellipse:
+    case DrawingTool::triangle:
+    case DrawingTool::diamond:
+    case DrawingTool::arrow:
+    case DrawingTool::line:
+        if (!shapeCursor)
+            shapeCursor = makeCursor(crosshairImage(displayPixelRatio()), hotSpot(tool));
+        return *shapeCursor;
     case DrawingTool::pen:
     case DrawingTool::highlighter:
     case DrawingTool::eraser:
@@ -18,16 +142,16 @@ QCursor ToolCursor::cursor(DrawingTool tool)
     case DrawingTool::laserPointer:
     case DrawingTool::dotPen:
     case DrawingTool::cutMove:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
     case DrawingTool::stamp:
     case DrawingTool::magnifier:
     case DrawingTool::spotlight:
-        return Qt::CrossCursor;
+        break;
     }
-    return Qt::ArrowCursor;
+    std::optional<QCursor>& cached = cache[static_cast<std::size_t>(tool)];
+    if (!cached) {
+        const QImage image = symbolImage(systemImage(tool), tool == DrawingTool::cutMove, displayPixelRatio());
+        // Without its icon a tool still gets a cursor that shows where it acts.
+        cached = image.isNull() ? QCursor(Qt::CrossCursor) : makeCursor(image, hotSpot(tool));
+    }
+    return *cached;
 }

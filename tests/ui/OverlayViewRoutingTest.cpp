@@ -1,5 +1,6 @@
 #include "OverlayViewFixture.h"
 #include "ui/TextInputOverlay.h"
+#include "ui/ToolCursor.h"
 
 #include <QLineEdit>
 
@@ -323,18 +324,25 @@ TEST_F(Routing, SpotlightDragMovesItAndEndsNothing)
 
 TEST_F(Routing, CursorFollowsToolAndMode)
 {
-    struct Case {
-        DrawingTool tool;
-        Qt::CursorShape shape;
+    const auto shows = [this](DrawingTool tool) {
+        const QCursor expected = ToolCursor::cursor(tool);
+        return view->cursor().shape() == expected.shape()
+            && view->cursor().pixmap().cacheKey() == expected.pixmap().cacheKey();
     };
-    for (const Case c : {Case{DrawingTool::pen, Qt::CrossCursor}, Case{DrawingTool::text, Qt::IBeamCursor},
-             Case{DrawingTool::select, Qt::ArrowCursor}}) {
-        state->selectTool(c.tool);
-        EXPECT_EQ(view->cursor().shape(), c.shape);
+    for (const DrawingTool tool : {DrawingTool::pen, DrawingTool::text, DrawingTool::select, DrawingTool::rectangle,
+             DrawingTool::cutMove, DrawingTool::eraser}) {
+        state->selectTool(tool);
+        EXPECT_TRUE(shows(tool)) << rawValue(tool).toStdString();
     }
+    // A hover sets it again, whatever was set in between.
     state->selectTool(DrawingTool::pen);
+    view->setCursor(Qt::WaitCursor);
+    moveTo({40, 40});
+    EXPECT_TRUE(shows(DrawingTool::pen));
     modes.switchTo(InteractionMode::interact);
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    moveTo({50, 50});
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor) << "hovering outside draw mode changes nothing";
 }
 
 } // namespace
