@@ -308,6 +308,31 @@ void drawText(QPainter& painter, const ElementFields& e)
     painter.restore();
 }
 
+// How far past the box of its points an element paints, antialiasing aside.
+double reachOf(const ElementFields& e)
+{
+    const double t = std::max(e.thickness, 0.0);
+    switch (paintRule(e.tool)) {
+    case PaintRule::smoothedStroke:
+    case PaintRule::dottedStroke:
+    case PaintRule::line:
+    case PaintRule::arrow:
+        return t / 2.0;
+    case PaintRule::markerPasses:
+        return t * 0.7 + 1.2; // the widest pass, moved by up to 1.2
+    case PaintRule::blurLayers:
+        return std::max(blurRadius(e), 0.0) * 0.86; // the widest layer
+    case PaintRule::laserGlow:
+        return t * 4.0;
+    case PaintRule::closedShape:
+        return t; // a right-angled miter reaches t/2 * sqrt(2)
+    case PaintRule::text:
+    case PaintRule::nothing:
+        return 0;
+    }
+    return t / 2.0;
+}
+
 } // namespace
 
 QPainterPath ElementPainter::smoothedPath(const QList<QPointF>& points)
@@ -420,28 +445,18 @@ QRectF ElementPainter::paintBounds(const DrawingElement& element)
     const ElementFields& e = element.fields();
     if (e.points.isEmpty())
         return {};
-    const double t = std::max(e.thickness, 0.0);
     QRectF box = pointsBox(e.points);
-    double reach = t / 2.0;
     switch (paintRule(e.tool)) {
     case PaintRule::smoothedStroke:
     case PaintRule::dottedStroke:
     case PaintRule::line:
-        break;
     case PaintRule::markerPasses:
-        reach = t * 0.7 + 1.2;
-        break;
     case PaintRule::blurLayers:
-        reach = std::max(blurRadius(e), 0.0) * 0.86;
-        break;
     case PaintRule::laserGlow:
-        reach = t * 4.0;
-        break;
     case PaintRule::closedShape:
-        reach = t; // a right-angled miter reaches t/2 * sqrt(2)
         break;
     case PaintRule::arrow: {
-        const auto [h1, h2] = arrowHead(e.points.first(), e.points.last(), t);
+        const auto [h1, h2] = arrowHead(e.points.first(), e.points.last(), std::max(e.thickness, 0.0));
         box = box.united(QRectF(h1, h2).normalized());
         break;
     }
@@ -451,12 +466,11 @@ QRectF ElementPainter::paintBounds(const DrawingElement& element)
         box = QFontMetricsF(textFont(e.thickness))
                   .boundingRect(QRectF(e.points.first(), QSizeF(0, 0)), kTextFlags, *e.text);
         box = box.united(QRectF(e.points.first(), QSizeF(0, 0)));
-        reach = 0;
         break;
     case PaintRule::nothing:
         return {};
     }
-    const double grow = reach + kAntialiasMargin;
+    const double grow = reachOf(e) + kAntialiasMargin;
     return box.adjusted(-grow, -grow, grow, grow);
 }
 
@@ -466,12 +480,10 @@ QRectF ElementPainter::lastPointBounds(const DrawingElement& element)
     const qsizetype n = e.points.size();
     if (n == 0)
         return {};
-    const double t = std::max(e.thickness, 0.0);
     const QList<QPointF>& p = e.points;
     // The curve changed from the midpoint before the second-last point on (a smoothed curve
     // through one more point ends differently there); a polyline only gained its last segment.
     QPointF from = n >= 2 ? p.at(n - 2) : p.at(0);
-    double reach = t / 2.0;
     switch (paintRule(e.tool)) {
     case PaintRule::smoothedStroke:
     case PaintRule::dottedStroke:
@@ -482,10 +494,7 @@ QRectF ElementPainter::lastPointBounds(const DrawingElement& element)
             from = (p.at(n - 3) + p.at(n - 2)) / 2.0;
         break;
     case PaintRule::markerPasses:
-        reach = t * 0.7 + 1.2;
-        break;
     case PaintRule::blurLayers:
-        reach = std::max(blurRadius(e), 0.0) * 0.86;
         break;
     case PaintRule::laserGlow:
     case PaintRule::closedShape:
@@ -502,6 +511,6 @@ QRectF ElementPainter::lastPointBounds(const DrawingElement& element)
         minY = std::min(minY, q.y());
         maxY = std::max(maxY, q.y());
     }
-    const double grow = reach + kClipSlack;
+    const double grow = reachOf(e) + kClipSlack;
     return QRectF(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
 }

@@ -57,32 +57,7 @@ QCursor makeCursor(const QImage& image, QPoint hotSpot)
 
 QPoint ToolCursor::hotSpot(DrawingTool tool)
 {
-    switch (tool) {
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::dotPen:
-        return {14, 30}; // the tip of a pen-like icon, bottom left
-    case DrawingTool::cutMove:
-        return {16, 16};
-    case DrawingTool::eraser:
-    case DrawingTool::laserPointer:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
-        return {kImageSize / 2, kImageSize / 2};
-    }
-    return {kImageSize / 2, kImageSize / 2};
+    return kToolCursors[static_cast<std::size_t>(tool)].hotSpot;
 }
 
 QImage ToolCursor::symbolImage(const QString& symbol, bool mirrored, double devicePixelRatio)
@@ -119,39 +94,24 @@ QCursor ToolCursor::cursor(DrawingTool tool)
 {
     static std::array<std::optional<QCursor>, kDrawingToolCount> cache;
     static std::optional<QCursor> shapeCursor;
-    switch (tool) {
-    case DrawingTool::text:
+    const ToolCursorInfo& info = kToolCursors[static_cast<std::size_t>(tool)];
+    switch (info.kind) {
+    case CursorKind::iBeam:
         return Qt::IBeamCursor;
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    case CursorKind::arrow:
         return Qt::ArrowCursor;
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
+    case CursorKind::crosshair:
         if (!shapeCursor)
-            shapeCursor = makeCursor(crosshairImage(displayPixelRatio()), hotSpot(tool));
+            shapeCursor = makeCursor(crosshairImage(displayPixelRatio()), info.hotSpot);
         return *shapeCursor;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::cutMove:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
+    case CursorKind::symbol:
         break;
     }
     std::optional<QCursor>& cached = cache[static_cast<std::size_t>(tool)];
     if (!cached) {
-        const QImage image = symbolImage(systemImage(tool), tool == DrawingTool::cutMove, displayPixelRatio());
+        const QImage image = symbolImage(systemImage(tool), info.mirrored, displayPixelRatio());
         // Without its icon a tool still gets a cursor that shows where it acts.
-        cached = image.isNull() ? QCursor(Qt::CrossCursor) : makeCursor(image, hotSpot(tool));
+        cached = image.isNull() ? QCursor(Qt::CrossCursor) : makeCursor(image, info.hotSpot);
     }
     return *cached;
 }
