@@ -25,7 +25,7 @@ WindowSystem::Info& WindowSystem::info(QWindow* window)
     auto it = m_windows.find(window);
     if (it == m_windows.end()) {
         it = m_windows.insert(window, Info{window, WindowRole::normal, 0});
-        QObject::connect(window, &QObject::destroyed, [this, window] { m_windows.remove(window); });
+        QObject::connect(window, &QObject::destroyed, &m_lifetime, [this, window] { m_windows.remove(window); });
     }
     return *it;
 }

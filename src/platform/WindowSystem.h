@@ -60,4 +60,7 @@ protected:
 
 private:
     Info& info(QWindow* window);
+
+    // Disconnects the windows' destruction hooks when this system goes before its windows.
+    QObject m_lifetime;
 };

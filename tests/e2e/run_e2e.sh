@@ -12,12 +12,15 @@ for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo; do
 done
 
 source "$(dirname "$0")/x11_helpers.sh"
-start_xvfb 91 199 "$out"
+start_xvfb "$out"
 start_desktop "$out"
 
 fresh_user
 
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
+# A loaded machine can take seconds to map a window: poll instead of trusting one sleep.
+wait_shown() { for _ in $(seq 100); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+wait_hidden() { for _ in $(seq 50); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 
 # The window that records clicks lies where the overlay will be.
 "$recorder" "$out/clicks.txt" 900 500 240 160 >"$out/recorder.log" 2>&1 &
@@ -33,8 +36,8 @@ sleep 0.5
 background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,300}.r)],%[fx:int(255*p{300,300}.g)],%[fx:int(255*p{300,300}.b)]" info:)
 
 xdotool key super+shift+p
-sleep 1
-canvas_shown && pass "Super+Shift+P shows a canvas" || fail "no canvas after Super+Shift+P"
+wait_shown && pass "Super+Shift+P shows a canvas" || fail "no canvas after Super+Shift+P"
+sleep 0.5
 import -window root "$out/01-shown.png"
 
 drag 200 300 500 300
@@ -96,10 +99,9 @@ import -window root "$out/05-interact.png"
 # In interact mode the hotkey first returns to draw mode, then hides.
 xdotool key super+shift+p
 sleep 0.5
-canvas_shown || fail "the hotkey in interact mode hid the overlay instead of switching to draw"
+wait_shown || fail "the hotkey in interact mode hid the overlay instead of switching to draw"
 xdotool key super+shift+p
-sleep 0.8
-canvas_shown && fail "the canvas is still shown after Super+Shift+P" || pass "Super+Shift+P hides the overlay"
+wait_hidden && pass "Super+Shift+P hides the overlay" || fail "the canvas is still shown after Super+Shift+P"
 import -window root "$out/06-hidden.png"
 
 kill "$markora_pid"; wait "$markora_pid" 2>/dev/null

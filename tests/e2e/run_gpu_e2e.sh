@@ -12,7 +12,7 @@ for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo convert; do
 done
 
 source "$(dirname "$0")/x11_helpers.sh"
-start_xvfb 201 299 "$out"
+start_xvfb "$out"
 
 # The pixel tests need a context; here they must not skip.
 QT_QPA_PLATFORM=offscreen MARKORA_BUILD_DIR=$build "$render_tests" --gtest_filter='Gpu*' >"$out/render-tests.log" 2>&1

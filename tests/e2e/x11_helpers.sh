@@ -14,13 +14,15 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-start_xvfb() { # first-display last-display log-folder: Xvfb on a display number nobody uses
-  local n
-  for n in $(seq "$1" "$2"); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-  done
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$3/xvfb.log" 2>&1 &
+start_xvfb() { # log-folder: Xvfb on a display number nobody uses
+  # Xvfb claims the number itself, so tests run side by side never share a display.
+  : >"$1/display.txt"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$1/display.txt" >"$1/xvfb.log" 2>&1 &
   pids+=($!)
+  local n=
+  for _ in $(seq 100); do n=$(tr -dc 0-9 <"$1/display.txt"); [[ -n $n ]] && break; sleep 0.1; done
+  [[ -n $n ]] || { echo "FAIL: Xvfb did not start"; cat "$1/xvfb.log"; exit 1; }
+  display=:$n
   for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
   export DISPLAY=$display
   unset WAYLAND_DISPLAY
