@@ -1,6 +1,6 @@
 #include "ui/KeystrokeHintView.h"
 
-#include "ui/SoftShadow.h"
+#include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 
 #include <QFontDatabase>
@@ -52,7 +52,7 @@ QSizeF KeystrokeHintView::size() const
 QRectF KeystrokeHintView::paintedArea(const QRectF& frame)
 {
     // Room for the shadow and for the spring's overshoot of the entry scale.
-    const double grow = khShadowRadius + 4 + frame.width() * 0.05;
+    const double grow = khShadowRadius * 1.5 + 4 + frame.width() * 0.05;
     return frame.adjusted(-grow, -grow, grow, grow + khShadowOffset.y());
 }
 
@@ -69,9 +69,9 @@ void KeystrokeHintView::paint(QPainter& painter, const QRectF& frame, double opa
 
     QColor shadow = orange;
     shadow.setAlphaF(0.25f);
-    paintSoftShadow(painter, frame, khCorner, shadow, khShadowRadius, khShadowOffset);
     QPainterPath glass;
     glass.addRoundedRect(frame, khCorner, khCorner);
+    DropShadow::paint(painter, glass, shadow, khShadowRadius, khShadowOffset);
     painter.fillPath(glass, khMaterial);
     painter.strokePath(glass, QPen(QColor(255, 255, 255, 26), 1));
 

@@ -1,6 +1,6 @@
 #include "ui/ModeIndicatorView.h"
 
-#include "ui/SoftShadow.h"
+#include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 
 #include <QFontDatabase>
@@ -42,7 +42,8 @@ QSizeF ModeIndicatorView::size() const
 
 QRectF ModeIndicatorView::paintedArea(const QRectF& frame)
 {
-    const double grow = miShadowRadius + 2;
+    // The blurred shadow fades out about one and a half radii past the frame.
+    const double grow = miShadowRadius * 1.5 + 3;
     return frame.adjusted(-grow, -grow, grow, grow);
 }
 
@@ -53,9 +54,9 @@ void ModeIndicatorView::paint(QPainter& painter, const QRectF& frame, double opa
     painter.save();
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintSoftShadow(painter, frame, miCorner, QColor(0, 0, 0, 84), miShadowRadius);
     QPainterPath glass;
     glass.addRoundedRect(frame, miCorner, miCorner);
+    DropShadow::paint(painter, glass, QColor(0, 0, 0, 84), miShadowRadius);
     painter.fillPath(glass, miMaterial);
 
     const QString symbol = InteractionModeManager::systemImage(mode);
