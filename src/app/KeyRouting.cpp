@@ -86,31 +86,7 @@ DeleteOutcome KeyRouting::deleteRule(DrawingTool selectedTool, bool hasSelection
 
 bool KeyRouting::takesSizeKeys(DrawingTool tool)
 {
-    switch (tool) {
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::spotlight:
-        return true;
-    case DrawingTool::eraser:
-    case DrawingTool::cutMove:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
-        return false;
-    }
-    return false;
+    return hasAdjustableSize(tool);
 }
 
 double KeyRouting::sizedUp(double thickness)

@@ -81,6 +81,53 @@ constexpr bool drawingToolTableInOrder()
 static_assert(drawingToolTableInOrder(), "kDrawingTools rows must follow DrawingTool's order");
 static_assert(static_cast<std::size_t>(DrawingTool::cursor) + 1 == kDrawingToolCount);
 
+// The size a tool lets the presenter adjust, with the size bar's icon and caption; tools with
+// an empty caption have no size (no bar, no size keys).
+struct ToolSizeInfo {
+    DrawingTool tool;
+    std::string_view icon;
+    std::string_view caption;
+};
+
+// clang-format off
+inline constexpr std::array<ToolSizeInfo, kDrawingToolCount> kToolSizes{{
+    {DrawingTool::pen,          "pencil.tip",      "SIZE"},
+    {DrawingTool::highlighter,  "highlighter",     "FILL"},
+    {DrawingTool::eraser,       "",                ""},
+    {DrawingTool::marker,       "paintbrush",      "SIZE"},
+    {DrawingTool::blurBrush,    "camera.filters",  "BLUR"},
+    {DrawingTool::laserPointer, "laser.burst",     "GLOW"},
+    {DrawingTool::dotPen,       "line.diagonal",   "SIZE"},
+    {DrawingTool::cutMove,      "",                ""},
+    {DrawingTool::rectangle,    "",                ""},
+    {DrawingTool::ellipse,      "",                ""},
+    {DrawingTool::triangle,     "",                ""},
+    {DrawingTool::diamond,      "",                ""},
+    {DrawingTool::arrow,        "line.diagonal",   "SIZE"},
+    {DrawingTool::line,         "line.diagonal",   "SIZE"},
+    {DrawingTool::text,         "textformat.size", "FONT"},
+    {DrawingTool::stamp,        "",                ""},
+    {DrawingTool::magnifier,    "",                ""},
+    {DrawingTool::spotlight,    "rays",            "SIZE"},
+    {DrawingTool::select,       "",                ""},
+    {DrawingTool::cursor,       "",                ""},
+}};
+// clang-format on
+
+constexpr bool toolSizesInOrder()
+{
+    for (std::size_t i = 0; i < kToolSizes.size(); ++i)
+        if (static_cast<std::size_t>(kToolSizes[i].tool) != i)
+            return false;
+    return true;
+}
+static_assert(toolSizesInOrder(), "kToolSizes rows must follow DrawingTool's order");
+
+constexpr bool hasAdjustableSize(DrawingTool tool)
+{
+    return !kToolSizes[static_cast<std::size_t>(tool)].caption.empty();
+}
+
 constexpr const DrawingToolInfo& toolInfo(DrawingTool tool)
 {
     return kDrawingTools[static_cast<std::size_t>(tool)];

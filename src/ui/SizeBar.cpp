@@ -47,41 +47,11 @@ double captionHeight()
 
 std::optional<SizeBar::Config> SizeBar::config(DrawingTool tool)
 {
-    const auto make = [](const char* icon, const char* caption) {
-        return Config{QString::fromUtf8(icon), QString::fromUtf8(caption)};
-    };
-    switch (tool) {
-    case DrawingTool::pen:
-        return make("pencil.tip", "SIZE");
-    case DrawingTool::highlighter:
-        return make("highlighter", "FILL");
-    case DrawingTool::marker:
-        return make("paintbrush", "SIZE");
-    case DrawingTool::blurBrush:
-        return make("camera.filters", "BLUR");
-    case DrawingTool::laserPointer:
-        return make("laser.burst", "GLOW");
-    case DrawingTool::dotPen:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-        return make("line.diagonal", "SIZE");
-    case DrawingTool::text:
-        return make("textformat.size", "FONT");
-    case DrawingTool::spotlight:
-        return make("rays", "SIZE");
-    case DrawingTool::eraser:
-    case DrawingTool::cutMove:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    if (!hasAdjustableSize(tool))
         return std::nullopt;
-    }
-    return std::nullopt;
+    const ToolSizeInfo& size = kToolSizes[static_cast<std::size_t>(tool)];
+    return Config{QString::fromUtf8(size.icon.data(), qsizetype(size.icon.size())),
+        QString::fromUtf8(size.caption.data(), qsizetype(size.caption.size()))};
 }
 
 SizeBar::SizeBar(DrawingState& drawingState, QWidget* parent)
