@@ -45,6 +45,22 @@ double springSettleSeconds(const Spring& spring, double startOffset, double star
     return std::clamp(seconds, 0.0, 4.0);
 }
 
+double repeatingValue(double from, double to, const RepeatingEase& motion, double seconds)
+{
+    const double duration = motion.ease.durationMs / 1000.0;
+    const double running = seconds - motion.delaySeconds;
+    if (!std::isfinite(running) || running <= 0)
+        return from;
+    if (duration <= 0)
+        return to;
+    const double runs = running / duration;
+    const double within = runs - std::floor(runs);
+    // A reversed run plays the curve backwards.
+    const bool backwards = motion.autoreverses && std::fmod(std::floor(runs), 2.0) == 1.0;
+    const QEasingCurve curve(motion.ease.curve);
+    return lerp(from, to, backwards ? curve.valueForProgress(1 - within) : curve.valueForProgress(within));
+}
+
 QColor mixColors(const QColor& from, const QColor& to, double t)
 {
     const QColor a = from.toRgb();

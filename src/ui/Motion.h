@@ -23,6 +23,17 @@ struct Ease {
 
 using Motion = std::variant<Spring, Ease>;
 
+// A timed curve run again as soon as it ends, forever, the first run `delaySeconds` late; with
+// `autoreverses` every second run goes back from the end to the start.
+struct RepeatingEase {
+    Ease ease;
+    bool autoreverses = false;
+    double delaySeconds = 0;
+};
+
+// The value `seconds` after a repeating motion from `from` towards `to` was started.
+double repeatingValue(double from, double to, const RepeatingEase& motion, double seconds);
+
 // Offset from the target after `seconds`, for a spring released `startOffset` away from its target
 // with `startVelocity` (units per second).
 double springOffset(const Spring& spring, double startOffset, double startVelocity, double seconds);

@@ -3,9 +3,10 @@
 #include <QEnterEvent>
 #include <QPainter>
 
-ToolbarControl::ToolbarControl(QWidget* parent, int hoverDurationMs)
+ToolbarControl::ToolbarControl(QWidget* parent, int hoverDurationMs, int faceOverflow)
     : QAbstractButton(parent)
     , m_hoverDurationMs(hoverDurationMs)
+    , m_faceOverflow(faceOverflow)
     , m_hover(0, this)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -41,7 +42,7 @@ void ToolbarControl::paintControls(QWidget* host, QPainter& painter)
 void ToolbarControl::requestRepaint()
 {
     if (QWidget* host = parentWidget())
-        host->update(geometry().adjusted(-kFaceOverflow, -kFaceOverflow, kFaceOverflow, kFaceOverflow));
+        host->update(geometry().adjusted(-m_faceOverflow, -m_faceOverflow, m_faceOverflow, m_faceOverflow));
     update();
 }
 

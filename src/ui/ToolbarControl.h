@@ -10,7 +10,8 @@
 class ToolbarControl : public QAbstractButton {
     Q_OBJECT
 public:
-    ToolbarControl(QWidget* parent, int hoverDurationMs);
+    // `faceOverflow`: how far this control's face may reach past its rectangle.
+    ToolbarControl(QWidget* parent, int hoverDurationMs, int faceOverflow = kFaceOverflow);
 
     bool isHovered() const { return m_hovered; }
     // 0 away, 1 hovered, eased in between.
@@ -22,7 +23,7 @@ public:
     // Paints every visible control among `host`'s children, in creation order.
     static void paintControls(QWidget* host, QPainter& painter);
 
-    // How far a face may reach past the control's rectangle.
+    // How far a toolbar face may reach past the control's rectangle.
     static constexpr int kFaceOverflow = 14;
 
 signals:
@@ -38,5 +39,6 @@ protected:
 private:
     bool m_hovered = false;
     int m_hoverDurationMs;
+    int m_faceOverflow;
     AnimatedValue m_hover;
 };

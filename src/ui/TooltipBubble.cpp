@@ -2,6 +2,7 @@
 
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
+#include "ui/KeyCap.h"
 #include "ui/VisualEffectBackground.h"
 
 #include <QFontMetricsF>
@@ -100,17 +101,12 @@ void TooltipBubble::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
     x += titleWidth + kSpacing;
 
-    painter.setFont(capFont());
+    KeyCap::Style capStyle;
+    capStyle.font = capFont();
     const double capTop = (bounds.height() - kCapSide) / 2;
     for (const QString& cap : m_caps) {
         const QRectF capRect(x, capTop, capWidth(cap), kCapSide);
-        painter.fillPath(ContinuousShape::roundedRect(capRect, 5), BrandStyle::white(0.1));
-        QPainterPath ring = ContinuousShape::roundedRect(capRect, 5);
-        ring.addPath(ContinuousShape::roundedRectInset(capRect, 5, 0.7));
-        ring.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(ring, BrandStyle::white(0.16));
-        painter.setPen(BrandStyle::white(0.9));
-        painter.drawText(capRect, Qt::AlignCenter, cap);
+        KeyCap::paint(painter, capRect, cap, capStyle);
         x += capRect.width() + kCapSpacing;
     }
 }
