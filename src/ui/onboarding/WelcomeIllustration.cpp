@@ -1,0 +1,119 @@
+#include "ui/onboarding/WelcomeIllustration.h"
+
+#include "ui/DropShadow.h"
+#include "ui/Motion.h"
+#include "ui/SymbolIcon.h"
+#include "ui/onboarding/OnboardingStyle.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr double kDiscSide = 96;
+
+RepeatingEase ringMotion(int index)
+{
+    return {Ease{2200, QEasingCurve::OutQuad}, false, 0.65 * index};
+}
+
+RepeatingEase sparkleMotion(int index, double delay)
+{
+    return {Ease{2000 + 250 * index, QEasingCurve::InOutQuad}, true, delay};
+}
+
+} // namespace
+
+WelcomeIllustration::WelcomeIllustration(QWidget* parent)
+    : OnboardingIllustration(parent)
+{
+    connect(&m_clock, &AnimationClock::ticked, this, qOverload<>(&QWidget::update));
+}
+
+void WelcomeIllustration::startMotion()
+{
+    // The states flip once, on the first appearance; the repeating motions follow them.
+    m_pulse = true;
+    m_float = true;
+    if (m_clock.isStarted())
+        m_clock.resume();
+    else
+        m_clock.start();
+}
+
+void WelcomeIllustration::stopMotion()
+{
+    m_clock.pause();
+}
+
+WelcomeIllustration::Ring WelcomeIllustration::ring(int index) const
+{
+    const double side = 96 + 40 * index;
+    if (!m_pulse)
+        return {side, 0.88, 0.65};
+    const double t = m_clock.seconds();
+    return {side, repeatingValue(0.88, 1.2, ringMotion(index), t), repeatingValue(0.65, 0, ringMotion(index), t)};
+}
+
+double WelcomeIllustration::discOffset() const
+{
+    if (!m_float)
+        return 6;
+    return repeatingValue(6, -7, {Ease{2600, QEasingCurve::InOutQuad}, true, 0}, m_clock.seconds());
+}
+
+WelcomeIllustration::SparkleLook WelcomeIllustration::sparkle(int index) const
+{
+    const Sparkle& row = kSparkles[size_t(index)];
+    if (!m_float)
+        return {QPointF(row.x, row.y + 5), 0.2};
+    const RepeatingEase motion = sparkleMotion(index, row.delaySeconds);
+    const double t = m_clock.seconds();
+    return {QPointF(row.x, row.y + repeatingValue(5, -5, motion, t)), repeatingValue(0.2, 0.85, motion, t)};
+}
+
+void WelcomeIllustration::paintIllustration(QPainter& painter)
+{
+    const QColor coral = OnboardingStyle::coral();
+    for (int i = 0; i < 3; ++i) {
+        const Ring look = ring(i);
+        if (look.opacity <= 0)
+            continue;
+        painter.save();
+        OnboardingStyle::fade(painter, look.opacity);
+        painter.scale(look.scale, look.scale);
+        const QRectF frame(-look.side / 2, -look.side / 2, look.side, look.side);
+        QColor from = coral;
+        from.setAlphaF(0.45f);
+        QColor to = OnboardingStyle::pink();
+        to.setAlphaF(0.12f);
+        QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        QPen pen(QBrush(gradient), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // Stroked along the path: half the line lies outside the frame.
+        painter.drawEllipse(frame);
+        painter.restore();
+    }
+
+    const QRectF disc(-kDiscSide / 2, -kDiscSide / 2 + discOffset(), kDiscSide, kDiscSide);
+    QPainterPath circle;
+    circle.addEllipse(disc);
+    QColor glow = coral;
+    glow.setAlphaF(0.55f);
+    DropShadow::paint(painter, circle, glow, 26, QPointF(0, 10));
+    painter.fillPath(circle, OnboardingStyle::obGradient());
+    SymbolIcon::paint(painter, QStringLiteral("pencil.and.scribble"), disc, Qt::white, 40, SymbolWeight::semibold);
+
+    for (int i = 0; i < int(kSparkles.size()); ++i) {
+        const SparkleLook look = sparkle(i);
+        painter.save();
+        OnboardingStyle::fade(painter, look.opacity);
+        const double size = i == 2 ? 8 : 11;
+        SymbolIcon::paint(painter, QString::fromLatin1(kSparkles[size_t(i)].symbol),
+            QRectF(look.offset - QPointF(size, size), QSizeF(2 * size, 2 * size)), OnboardingStyle::obGradient(), size);
+        painter.restore();
+    }
+}

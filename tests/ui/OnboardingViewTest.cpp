@@ -1,0 +1,238 @@
+#include "ui/onboarding/OnboardingView.h"
+#include "UiSnapshot.h"
+#include "platform/InMemoryPreferences.h"
+#include "support/ManualAnimationClock.h"
+#include "ui/onboarding/HotkeyIllustration.h"
+#include "ui/onboarding/ModesIllustration.h"
+#include "ui/onboarding/OnboardingButton.h"
+#include "ui/onboarding/ToolsIllustration.h"
+#include "ui/onboarding/WelcomeIllustration.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHasSeenOnboarding = QStringLiteral("hasSeenOnboarding");
+
+class OnboardingViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::setShared(&preferences);
+        view = std::make_unique<OnboardingView>([this] {
+            ++dismissals;
+            flagWhenDismissed = preferences.boolValue(kHasSeenOnboarding);
+        });
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        Preferences::setShared(nullptr);
+    }
+    // Long enough for every page transition to settle and its leftovers to go.
+    void settle()
+    {
+        clock.advance(1500ms);
+        QCoreApplication::sendPostedEvents();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view.get(), key, modifiers);
+    }
+    static void click(QWidget* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    template <typename Picture> bool shows() const { return qobject_cast<Picture*>(view->illustration()) != nullptr; }
+
+    ManualAnimationClock clock;
+    InMemoryPreferences preferences;
+    std::unique_ptr<OnboardingView> view;
+    int dismissals = 0;
+    bool flagWhenDismissed = false;
+};
+
+TEST_F(OnboardingViewTest, StartsOnTheWelcomePageWithoutBackAndNextAcrossTheBar)
+{
+    EXPECT_EQ(view->size(), QSize(520, 580));
+    EXPECT_EQ(view->step(), 0);
+    EXPECT_TRUE(shows<WelcomeIllustration>());
+    EXPECT_FALSE(view->backButton()->isVisible());
+    EXPECT_EQ(view->nextButton()->geometry().left(), 40);
+    EXPECT_EQ(view->nextButton()->width(), 440);
+    EXPECT_FALSE(view->hoverBack());
+    EXPECT_FALSE(view->hoverNext());
+}
+
+TEST_F(OnboardingViewTest, PagesForwardAndBackByButtonsAndKeys)
+{
+    click(view->nextButton());
+    EXPECT_EQ(view->step(), 1);
+    EXPECT_TRUE(shows<HotkeyIllustration>());
+    press(Qt::Key_Return);
+    EXPECT_EQ(view->step(), 2);
+    EXPECT_TRUE(shows<ModesIllustration>());
+    settle();
+    EXPECT_TRUE(view->backButton()->isVisible());
+    EXPECT_EQ(view->backButton()->geometry(), QRect(40, view->nextButton()->y(), 88, 44));
+    EXPECT_EQ(view->nextButton()->geometry().left(), 138);
+    EXPECT_EQ(view->nextButton()->geometry().right() + 1, 480);
+
+    click(view->backButton());
+    EXPECT_EQ(view->step(), 1);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(view->step(), 2);
+    // Return with a modifier is not the default button's key; other keys do nothing.
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    EXPECT_EQ(view->step(), 2);
+    press(Qt::Key_Return);
+    EXPECT_EQ(view->step(), 3);
+    EXPECT_TRUE(shows<ToolsIllustration>());
+
+    for (int i = 0; i < 3; ++i)
+        click(view->backButton());
+    EXPECT_EQ(view->step(), 0);
+    EXPECT_TRUE(shows<WelcomeIllustration>());
+    EXPECT_FALSE(view->backButton()->isEnabled()); // sliding away, no longer a button
+    click(view->backButton());
+    EXPECT_EQ(view->step(), 0);
+    settle();
+    EXPECT_FALSE(view->backButton()->isVisible());
+    EXPECT_EQ(view->nextButton()->width(), 440);
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(OnboardingViewTest, TheLeftPictureFadesOutAndGoesWhileTheNewOneGrowsIn)
+{
+    OnboardingIllustration* left = view->illustration();
+    ASSERT_NE(left, nullptr);
+    const QPointer<OnboardingIllustration> welcome = left;
+    click(view->nextButton());
+    clock.advance(100ms);
+    EXPECT_EQ(view->pictureCount(), 2);
+    ASSERT_FALSE(welcome.isNull());
+    EXPECT_TRUE(left->isLeaving());
+    EXPECT_GT(left->presentationScale(), 1);
+    EXPECT_LT(left->presentationOpacity(), 1);
+    OnboardingIllustration* entering = view->illustration();
+    ASSERT_NE(entering, nullptr);
+    EXPECT_LT(entering->presentationScale(), 1);
+    EXPECT_GT(entering->presentationScale(), 0.84);
+    settle();
+    EXPECT_TRUE(welcome.isNull());
+    EXPECT_EQ(view->pictureCount(), 1);
+    EXPECT_DOUBLE_EQ(entering->presentationScale(), 1);
+    EXPECT_DOUBLE_EQ(entering->presentationOpacity(), 1);
+}
+
+TEST_F(OnboardingViewTest, ComingBackToAPageStartsItsPictureAfresh)
+{
+    click(view->nextButton());
+    auto* first = qobject_cast<HotkeyIllustration*>(view->illustration());
+    ASSERT_NE(first, nullptr);
+    clock.advance(1000ms);
+    EXPECT_TRUE(first->pressed());
+    click(view->nextButton());
+    EXPECT_FALSE(first->isLooping());
+    click(view->backButton());
+    auto* again = qobject_cast<HotkeyIllustration*>(view->illustration());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_FALSE(again->pressed());
+    EXPECT_FALSE(again->toolbarVisible());
+    clock.advance(499ms);
+    EXPECT_FALSE(again->pressed());
+    clock.advance(1ms);
+    EXPECT_TRUE(again->pressed());
+}
+
+TEST_F(OnboardingViewTest, HidingTheWindowStopsEveryLoop)
+{
+    auto* welcome = qobject_cast<WelcomeIllustration*>(view->illustration());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->isMoving());
+    view->hide();
+    EXPECT_FALSE(welcome->isMoving());
+
+    view->show();
+    press(Qt::Key_Return);
+    auto* hotkey = qobject_cast<HotkeyIllustration*>(view->illustration());
+    ASSERT_NE(hotkey, nullptr);
+    settle();
+    EXPECT_TRUE(hotkey->isLooping());
+    view->hide();
+    EXPECT_FALSE(hotkey->isLooping());
+    const bool pressed = hotkey->pressed();
+    clock.advance(10s);
+    EXPECT_EQ(hotkey->pressed(), pressed);
+    EXPECT_EQ(clock.scheduler.pendingCount(), 0);
+}
+
+TEST_F(OnboardingViewTest, NextOnTheLastPageStoresTheFlagThenDismissesOncePerPress)
+{
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Return);
+    ASSERT_EQ(view->step(), 3);
+    EXPECT_FALSE(preferences.storedValue(kHasSeenOnboarding).has_value());
+    click(view->nextButton());
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_TRUE(flagWhenDismissed);
+    EXPECT_EQ(view->step(), 3); // the page stays; hiding is the host's
+    press(Qt::Key_Return);
+    EXPECT_EQ(dismissals, 2);
+    EXPECT_TRUE(preferences.boolValue(kHasSeenOnboarding));
+}
+
+TEST_F(OnboardingViewTest, HoverFollowsThePointerAndEndsWhenBackGoes)
+{
+    const auto enter = [](QWidget* widget) {
+        QEnterEvent event(QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)), widget->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(widget, &event);
+    };
+    enter(view->nextButton());
+    EXPECT_TRUE(view->hoverNext());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->nextButton(), &leave);
+    EXPECT_FALSE(view->hoverNext());
+
+    click(view->nextButton());
+    enter(view->backButton());
+    EXPECT_TRUE(view->hoverBack());
+    click(view->backButton());
+    EXPECT_FALSE(view->hoverBack());
+}
+
+TEST_F(OnboardingViewTest, Stills)
+{
+    const auto snap = [this](const QString& name) {
+        QImage image = snapshotBackdrop(view->size());
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(image.save(snapshotPath(name))) << name.toStdString();
+    };
+    clock.advance(900ms);
+    snap(QStringLiteral("onboarding-page-0.png"));
+    for (int page = 1; page < 4; ++page) {
+        click(view->nextButton());
+        if (page == 1) {
+            clock.advance(120ms);
+            snap(QStringLiteral("onboarding-turning.png"));
+        }
+        clock.advance(1200ms);
+        snap(QStringLiteral("onboarding-page-%1.png").arg(page));
+    }
+}
+
+} // namespace
