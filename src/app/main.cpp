@@ -9,6 +9,7 @@
 #include "state/ToolBindingsStore.h"
 #include "ui/FloatingToolbar.h"
 #include "ui/ToolbarPanelView.h"
+#include "ui/onboarding/OnboardingView.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
 
     AppDelegate delegate;
     delegate.setSettingsFactory([] { return new SettingsWindow(ToolBindingsStore::shared()); });
+    delegate.setOnboardingFactory(
+        [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
     return QApplication::exec();
 }
