@@ -17,10 +17,6 @@ start_desktop "$out"
 
 fresh_user
 
-canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
-# A loaded machine can take seconds to map a window: poll instead of trusting one sleep.
-wait_shown() { for _ in $(seq 100); do canvas_shown && return 0; sleep 0.1; done; return 1; }
-wait_hidden() { for _ in $(seq 50); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 
 # The window that records clicks lies where the overlay will be.
 "$recorder" "$out/clicks.txt" 900 500 240 160 >"$out/recorder.log" 2>&1 &

@@ -33,7 +33,8 @@ fresh_user
 # Draws a pen stroke, a highlighter stroke, a marker stroke, an arrow and a word; checks the pen.
 draw_scene() { # log prefix
   xdotool key super+shift+p
-  sleep 1
+  wait_shown || fail "no canvas after Super+Shift+P"
+  sleep 0.5
   drag 250 200 550 260
   xdotool key ctrl+2; sleep 0.3
   drag 250 320 550 320

@@ -28,6 +28,10 @@ start_xvfb() { # log-folder: Xvfb on a display number nobody uses
   unset WAYLAND_DISPLAY
 }
 
+canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
+# A loaded machine can take seconds to map a window: poll instead of trusting one sleep.
+wait_shown() { for _ in $(seq 100); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+wait_hidden() { for _ in $(seq 50); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 wait_for_line() { # file pattern seconds
   for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
