@@ -30,7 +30,7 @@ AppearanceContent::AppearanceContent(SettingsStore& settings, QWidget* parent)
     onRefresh([this, well] { well->setColor(this->settings().penColor()); });
     drawing->addContent(new SettingsRow(QStringLiteral("Pen Color"), well));
     drawing->addContent(boundSlider(QStringLiteral("Stroke Thickness"),
-        SliderSpec{1, 30, 1, 1, QStringLiteral("px"), 34}, SettingKey::defaultThickness));
+        SliderSteps{1, 30, 1, 1, QStringLiteral("px"), 34}, SettingKey::defaultThickness));
 
     auto* centred = new QWidget;
     auto* layout = new QHBoxLayout(centred);

@@ -37,7 +37,7 @@ DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     assistance->addContent(boundSwitch(QStringLiteral("Straight Line Assist"), SettingKey::straightLineAssist));
 
     SettingsSliderRow* grid = boundSlider(
-        QStringLiteral("Grid Size"), SliderSpec{10, 50, 5, 1, QStringLiteral("px"), 40}, SettingKey::gridSize);
+        QStringLiteral("Grid Size"), SliderSteps{10, 50, 5, 1, QStringLiteral("px"), 40}, SettingKey::gridSize);
     auto* dim = new QGraphicsOpacityEffect(grid);
     grid->setGraphicsEffect(dim);
     onRefresh([this, grid, dim] {
@@ -54,8 +54,8 @@ DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     row->addWidget(new BoltIcon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SettingsStyle::label(
-        QStringLiteral("OpenGL-accelerated rendering"), BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
+    texts->addWidget(SettingsStyle::label(QStringLiteral("OpenGL-accelerated rendering"),
+        BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
     texts->addWidget(SettingsStyle::label(QStringLiteral("Optimised for HiDPI & 4K displays · < 10ms latency"),
         BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45)));
     row->addLayout(texts);

@@ -23,7 +23,7 @@ ExportContent::ExportContent(SettingsStore& settings, QWidget* parent)
 
     SettingsCard* quality = addCard(QStringLiteral("Quality"));
     quality->addContent(boundSlider(QStringLiteral("Export Quality"),
-        SliderSpec{0.1, 1.0, 0.1, 100, QStringLiteral("%"), 38}, SettingKey::exportQuality));
+        SliderSteps{0.1, 1.0, 0.1, 100, QStringLiteral("%"), 38}, SettingKey::exportQuality));
     quality->addContent(SettingsStyle::label(QStringLiteral("Higher quality = larger file size"),
         BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.35)));
 

@@ -74,9 +74,9 @@ template <typename Choices> Choices* SettingsPage::bindChoices(Choices* control,
     return control;
 }
 
-SettingsSliderRow* SettingsPage::boundSlider(const QString& label, const SliderSpec& spec, SettingKey key)
+SettingsSliderRow* SettingsPage::boundSlider(const QString& label, const SliderSteps& steps, SettingKey key)
 {
-    auto* control = new SettingsSliderRow(label, spec);
+    auto* control = new SettingsSliderRow(label, steps);
     connect(
         control, &SettingsSliderRow::numberMoved, this, [this, key](double value) { m_settings.assign(key, value); });
     onRefresh([this, control, key] { control->setNumber(std::get<double>(m_settings.value(key))); });

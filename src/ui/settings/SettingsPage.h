@@ -28,7 +28,7 @@ protected:
     SettingsSwitch* boundSwitch(const QString& label, SettingKey key);
     SettingsRadioList* boundRadioList(const QList<SettingsOption>& options, SettingKey key);
     SettingsSegmentedControl* boundSegments(const QList<SettingsOption>& options, SettingKey key);
-    SettingsSliderRow* boundSlider(const QString& label, const SliderSpec& spec, SettingKey key);
+    SettingsSliderRow* boundSlider(const QString& label, const SliderSteps& steps, SettingKey key);
     // Runs now and after every change of the store.
     void onRefresh(std::function<void()> refresher);
 

@@ -9,8 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -22,12 +22,12 @@ constexpr double kTrackHeight = 4;
 
 } // namespace
 
-SettingsSlider::SettingsSlider(const SliderSpec& spec, QWidget* parent)
+SettingsSlider::SettingsSlider(const SliderSteps& steps, QWidget* parent)
     : QAbstractSlider(parent)
-    , m_spec(spec)
+    , m_steps(steps)
 {
     setOrientation(Qt::Horizontal);
-    setRange(0, std::max(0, int(std::lround((spec.maximum - spec.minimum) / spec.step))));
+    setRange(0, std::max(0, int(std::lround((steps.maximum - steps.minimum) / steps.step))));
     setSingleStep(1);
     setPageStep(1);
     setFixedSize(sizeHint());
@@ -43,7 +43,7 @@ SettingsSlider::SettingsSlider(const SliderSpec& spec, QWidget* parent)
 
 double SettingsSlider::numberAt(int step) const
 {
-    const double raw = m_spec.minimum + step * m_spec.step;
+    const double raw = m_steps.minimum + step * m_steps.step;
     return std::round(raw * 1e6) / 1e6;
 }
 
@@ -51,7 +51,7 @@ int SettingsSlider::stepFor(double number) const
 {
     if (std::isnan(number))
         return minimum();
-    const double steps = (number - m_spec.minimum) / m_spec.step;
+    const double steps = (number - m_steps.minimum) / m_steps.step;
     if (steps <= minimum())
         return minimum();
     if (steps >= maximum())
@@ -128,19 +128,19 @@ void SettingsSlider::paintEvent(QPaintEvent*)
     painter.fillPath(knob, isSliderDown() ? QColor(230, 230, 230) : QColor(Qt::white));
 }
 
-SettingsSliderRow::SettingsSliderRow(const QString& label, const SliderSpec& spec, QWidget* parent)
+SettingsSliderRow::SettingsSliderRow(const QString& label, const SliderSteps& steps, QWidget* parent)
     : QWidget(parent)
-    , m_spec(spec)
+    , m_steps(steps)
 {
     auto* trailing = new QWidget;
     auto* layout = new QHBoxLayout(trailing);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    m_slider = new SettingsSlider(spec, trailing);
+    m_slider = new SettingsSlider(steps, trailing);
     m_value = SettingsStyle::label(QString(), BrandStyle::font(12, QFont::Normal, BrandStyle::Design::monospaced),
         SettingsStyle::white(0.5), trailing);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_value->setFixedWidth(spec.textWidth);
+    m_value->setFixedWidth(steps.textWidth);
     layout->addWidget(m_slider, 0, Qt::AlignVCenter);
     layout->addWidget(m_value, 0, Qt::AlignVCenter);
 
@@ -149,7 +149,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, const SliderSpec& spe
     outer->addWidget(new SettingsRow(label, trailing, this));
 
     connect(m_slider, &SettingsSlider::numberMoved, this, [this](double number) {
-        m_value->setText(valueText(number, m_spec.factor, m_spec.suffix));
+        m_value->setText(valueText(number, m_steps.factor, m_steps.suffix));
         emit numberMoved(number);
     });
 }
@@ -157,7 +157,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& label, const SliderSpec& spe
 void SettingsSliderRow::setNumber(double value)
 {
     m_slider->setNumber(value);
-    m_value->setText(valueText(value, m_spec.factor, m_spec.suffix));
+    m_value->setText(valueText(value, m_steps.factor, m_steps.suffix));
 }
 
 QString SettingsSliderRow::valueText(double value, double factor, const QString& suffix)

@@ -7,7 +7,7 @@
 class QLabel;
 
 // The range, step and value text of one slider row.
-struct SliderSpec {
+struct SliderSteps {
     double minimum;
     double maximum;
     double step;
@@ -22,7 +22,7 @@ struct SliderSpec {
 class SettingsSlider final : public QAbstractSlider {
     Q_OBJECT
 public:
-    explicit SettingsSlider(const SliderSpec& spec, QWidget* parent = nullptr);
+    explicit SettingsSlider(const SliderSteps& steps, QWidget* parent = nullptr);
 
     static constexpr int kWidth = 130;
 
@@ -50,7 +50,7 @@ protected:
 private:
     int stepAtX(double x) const;
 
-    SliderSpec m_spec;
+    SliderSteps m_steps;
     double m_number = 0;
 };
 
@@ -58,7 +58,7 @@ private:
 class SettingsSliderRow final : public QWidget {
     Q_OBJECT
 public:
-    SettingsSliderRow(const QString& label, const SliderSpec& spec, QWidget* parent = nullptr);
+    SettingsSliderRow(const QString& label, const SliderSteps& steps, QWidget* parent = nullptr);
 
     SettingsSlider* slider() const { return m_slider; }
     QLabel* valueLabel() const { return m_value; }
@@ -72,7 +72,7 @@ signals:
     void numberMoved(double number);
 
 private:
-    SliderSpec m_spec;
+    SliderSteps m_steps;
     SettingsSlider* m_slider;
     QLabel* m_value;
 };
