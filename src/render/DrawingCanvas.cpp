@@ -35,21 +35,69 @@ bool DrawingCanvas::isCacheable(const DrawingElement& element) const
     return !(temp && element->id == *temp);
 }
 
+QSize DrawingCanvas::layerPixels() const
+{
+    return QSize(int(std::ceil(m_size.width() * m_dpr)), int(std::ceil(m_size.height() * m_dpr)));
+}
+
+const DrawingElement* DrawingCanvas::preview() const
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    const auto temp = m_state.tempElementID();
+    return (temp && !elements.isEmpty() && elements.last()->id == *temp) ? &elements.last() : nullptr;
+}
+
 void DrawingCanvas::rebuildLayer()
 {
     m_cachedCount = 0;
     m_lastCachedId = {};
     if (m_size.isEmpty()) {
         m_layer = {};
+        m_live.setGeometry({}, m_dpr);
+        m_liveId = {};
         return;
     }
-    const QSize pixels(int(std::ceil(m_size.width() * m_dpr)), int(std::ceil(m_size.height() * m_dpr)));
+    const QSize pixels = layerPixels();
     if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
         m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_layer.setDevicePixelRatio(m_dpr);
     }
     m_layer.fill(Qt::transparent);
     extendLayer();
+    m_liveId = {};
+    updateLiveStroke(preview(), false);
+}
+
+void DrawingCanvas::updateLiveStroke(const DrawingElement* preview, bool grewByOne)
+{
+    if (!preview || !ElementPainter::paintsInPieces(*preview) || m_layer.isNull()) {
+        if (!m_liveId.isNull())
+            m_live.clear();
+        m_liveId = {};
+        return;
+    }
+    const ElementFields& e = preview->fields();
+    const qsizetype moving = e.points.size() - 1;
+    if (m_live.isNull())
+        m_live.setGeometry(layerPixels(), m_dpr);
+    if (m_live.isNull()) { // no memory for it: the stroke is painted whole
+        m_liveId = {};
+        return;
+    }
+    // The model gives the stroke a new identity with every point: what the layer holds is
+    // known from the points alone.
+    if (!m_liveId.isNull() && grewByOne && m_livePieces == moving - 2) {
+        m_live.takeBackMoving();
+    } else {
+        m_live.clear();
+        m_livePieces = 0;
+    }
+    m_liveId = e.id;
+    while (m_livePieces < moving - 1) {
+        ++m_livePieces;
+        m_live.stamp(ElementPainter::smoothedPiece(e.points, m_livePieces), e.thickness, e.color);
+    }
+    m_live.stampMoving(ElementPainter::smoothedPiece(e.points, moving), e.thickness, e.color);
 }
 
 void DrawingCanvas::extendLayer()
@@ -72,9 +120,7 @@ void DrawingCanvas::extendLayer()
 void DrawingCanvas::onElementsChanged(ElementsChange change)
 {
     const QList<DrawingElement>& elements = m_state.elements();
-    const auto temp = m_state.tempElementID();
-    const DrawingElement* preview
-        = (temp && !elements.isEmpty() && elements.last()->id == *temp) ? &elements.last() : nullptr;
+    const DrawingElement* preview = this->preview();
     // Only the preview's length and last points are kept: holding its list would make the
     // model copy the whole stroke when it appends the next point.
     const QList<QPointF> noPoints;
@@ -84,6 +130,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         && (m_cachedCount == 0 || elements.at(m_cachedCount - 1)->id == m_lastCachedId);
     QRectF dirty;
     bool everything = false;
+    bool grewByOne = false;
     switch (change) {
     case ElementsChange::previewChanged:
         if (!layerStillValid) {
@@ -93,7 +140,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         }
         if (preview) {
             const qsizetype n = previewPoints.size();
-            const bool grewByOne = n >= 2 && m_lastPreviewSize == n - 1
+            grewByOne = n >= 2 && m_lastPreviewSize == n - 1
                 && m_lastPreviewTail[1] == previewPoints.at(n - 2)
                 && (n < 3 || m_lastPreviewTail[0] == previewPoints.at(n - 3));
             const QRectF tail = grewByOne ? ElementPainter::lastPointBounds(*preview) : QRectF();
@@ -132,6 +179,8 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         everything = true;
         break;
     }
+    if (!everything)
+        updateLiveStroke(preview, grewByOne);
     if (change != ElementsChange::previewChanged || everything)
         m_lastPreviewBounds = preview ? ElementPainter::paintBounds(*preview) : QRectF();
     m_lastPreviewId = preview ? (*preview)->id : QUuid();
@@ -182,7 +231,11 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
         // The preview's bounds are kept up to date as it grows; measuring them is a walk over its points.
         const bool known = i == elements.size() - 1 && !m_lastPreviewId.isNull() && element->id == m_lastPreviewId;
         const QRectF bounds = known ? m_lastPreviewBounds : ElementPainter::paintBounds(element);
-        if (bounds.intersects(area))
+        if (!bounds.intersects(area))
+            continue;
+        if (known && element->id == m_liveId)
+            m_live.draw(painter, area.intersected(bounds), ElementPainter::pieceOpacity(element.fields()));
+        else
             ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
     }
     painter.restore();
@@ -191,10 +244,24 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
 void DrawingCanvas::paintUncached(QPainter& painter) const
 {
     const QDateTime now = m_scheduler.now();
+    const DrawingElement* live = preview();
+    if (live && (!ElementPainter::paintsInPieces(*live) || m_size.isEmpty()))
+        live = nullptr;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const DrawingElement& element : m_state.elements())
-        ElementPainter::paintElement(painter, element, now);
+    for (const DrawingElement& element : m_state.elements()) {
+        if (&element != live) {
+            ElementPainter::paintElement(painter, element, now);
+            continue;
+        }
+        // The stroke being drawn looks as the layered paint shows it.
+        const ElementFields& e = element.fields();
+        StrokePieceLayer pieces;
+        pieces.setGeometry(layerPixels(), m_dpr);
+        for (qsizetype piece = 1; piece < e.points.size(); ++piece)
+            pieces.stamp(ElementPainter::smoothedPiece(e.points, piece), e.thickness, e.color);
+        pieces.draw(painter, QRectF(QPointF(0, 0), m_size), ElementPainter::pieceOpacity(e));
+    }
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ElementPainter.h"
+#include "render/StrokePieceLayer.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingState.h"
 #include "state/DrawingTool.h"
@@ -55,6 +56,10 @@ private:
     void scheduleFrameIfFading();
     void onFrame();
     bool hasFadingLaser() const;
+    const DrawingElement* preview() const;
+    QSize layerPixels() const;
+    // Brings the piece layer up to the stroke being drawn; `grewByOne` when only a point was added.
+    void updateLiveStroke(const DrawingElement* preview, bool grewByOne);
 
     DrawingState& m_state;
     Scheduler& m_scheduler;
@@ -70,4 +75,9 @@ private:
     qsizetype m_lastPreviewSize = 0;
     std::array<QPointF, 2> m_lastPreviewTail;
     bool m_frameScheduled = false;
+    // The pen or highlighter stroke being drawn: a new point stamps the one piece it finished
+    // and the one that follows the pointer, instead of stroking the curve around it again.
+    StrokePieceLayer m_live;
+    QUuid m_liveId;
+    qsizetype m_livePieces = 0; // pieces stamped for good
 };

@@ -351,6 +351,27 @@ QPainterPath ElementPainter::smoothedPath(const QList<QPointF>& points)
     return path;
 }
 
+bool ElementPainter::paintsInPieces(const DrawingElement& element)
+{
+    // Thinner pens show the seams between pieces.
+    constexpr double kThinnestPiecewise = 2.0;
+    const ElementFields& e = element.fields();
+    return paintRule(e.tool) == PaintRule::smoothedStroke && e.points.size() >= 2 && e.thickness >= kThinnestPiecewise;
+}
+
+ElementPainter::Piece ElementPainter::smoothedPiece(const QList<QPointF>& points, qsizetype piece)
+{
+    const QPointF start = piece == 1 ? points.first() : (points.at(piece - 1) + points.at(piece)) / 2.0;
+    if (piece == points.size() - 1)
+        return {start, start, points.at(piece), false};
+    return {start, points.at(piece), (points.at(piece) + points.at(piece + 1)) / 2.0, true};
+}
+
+double ElementPainter::pieceOpacity(const ElementFields& e)
+{
+    return std::clamp(e.color.alphaF() * e.opacity, 0.0, 1.0);
+}
+
 QList<QPointF> ElementPainter::dotCentres(const QList<QPointF>& points, double gap)
 {
     QList<QPointF> centres;

@@ -90,6 +90,20 @@ public:
     static QRectF lastPointBounds(const DrawingElement& element);
     // The smoothed curve through the points: through the first, every midpoint and the last.
     static QPainterPath smoothedPath(const QList<QPointF>& points);
+
+    // A smoothed stroke is made of pieces 1 to n - 1 for n points: piece i runs from the first
+    // point or the midpoint before point i to the midpoint after it, bending through it; the
+    // last runs straight to the last point, and is the only one a new point changes.
+    // A stroke being drawn is painted piece by piece (see StrokePieceLayer) where it is wide
+    // enough for the layer's coverage to match QPainter's.
+    static bool paintsInPieces(const DrawingElement& element);
+    struct Piece {
+        QPointF start, bend, end;
+        bool curved;
+    };
+    static Piece smoothedPiece(const QList<QPointF>& points, qsizetype piece);
+    // The stroke's alpha, applied to all pieces at once.
+    static double pieceOpacity(const ElementFields& e);
     // Centres of the dot pen's dots: every `gap` points along the smoothed curve from its start.
     static QList<QPointF> dotCentres(const QList<QPointF>& points, double gap);
     static double dotGap(double thickness);

@@ -1,4 +1,5 @@
 #include "render/DrawingCanvas.h"
+#include "render/AlphaDifference.h"
 #include "state/DrawingStateFixture.h"
 
 #include <QImage>
@@ -145,6 +146,32 @@ TEST_F(DrawingCanvasTest, RepaintingOnlyTheRequestedAreasGivesTheFullPicture)
         state->finishStroke();
         apply();
         ASSERT_EQ(screen, uncached()) << rawValue(s.tool).toStdString() << " finished";
+    }
+}
+
+TEST_F(DrawingCanvasTest, StrokeBeingDrawnLooksAsItWillWhenFinished)
+{
+    struct Stroke {
+        DrawingTool tool;
+        double thickness;
+    };
+    for (const Stroke s : {Stroke{DrawingTool::pen, 3}, Stroke{DrawingTool::pen, 1}, Stroke{DrawingTool::highlighter, 16}}) {
+        SCOPED_TRACE(rawValue(s.tool).toStdString() + " " + std::to_string(s.thickness));
+        state->clearAll();
+        state->selectTool(s.tool);
+        state->setStrokeThickness(s.thickness);
+        state->startDrawing({40, 150});
+        for (int i = 1; i <= 60; ++i)
+            state->continueDrawing({40.0 + i * 5, 150 + 80 * std::sin(i * 0.15)});
+        const QImage drawing = cached();
+        state->finishStroke();
+        const QImage finished = cached();
+        const AlphaDifference d(drawing, finished);
+        EXPECT_LE(d.largest, 56);
+        EXPECT_LT(d.share, 0.05);
+        // Translucent ink keeps one tint where the curve's pieces meet.
+        const QPoint onTheCurve(240, 150 + int(80 * std::sin(40 * 0.15)));
+        EXPECT_NEAR(drawing.pixelColor(onTheCurve).alpha(), finished.pixelColor(onTheCurve).alpha(), 1);
     }
 }
 

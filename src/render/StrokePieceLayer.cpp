@@ -1,0 +1,145 @@
+#include "render/StrokePieceLayer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+void StrokePieceLayer::setGeometry(QSize pixels, double devicePixelRatio)
+{
+    m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    m_underMovingRect = {};
+    m_underMoving = {};
+    if (pixels.isEmpty()) {
+        m_image = {};
+        m_touched = {};
+        return;
+    }
+    if (m_image.size() == pixels) {
+        clear();
+        return;
+    }
+    // Zeroed pages from the system: only the pages strokes touch ever take memory, and a new
+    // canvas pays nothing to clear a layer it may never draw into.
+    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    void* data = std::calloc(std::size_t(bytes), 1);
+    if (!data) {
+        m_image = {};
+        m_touched = {};
+        return;
+    }
+    m_image = QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), pixels.width() * 4,
+        QImage::Format_ARGB32_Premultiplied, [](void* memory) { std::free(memory); }, data);
+    m_touched = {};
+}
+
+void StrokePieceLayer::clear()
+{
+    const QRect r = m_touched.intersected(m_image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(m_image.scanLine(y) + r.x() * 4, 0, std::size_t(r.width()) * 4);
+    m_touched = {};
+    m_underMovingRect = {};
+    m_underMoving = {};
+}
+
+QRect StrokePieceLayer::toPixels(const QRectF& bounds) const
+{
+    const QRectF pixels(bounds.x() * m_dpr, bounds.y() * m_dpr, bounds.width() * m_dpr, bounds.height() * m_dpr);
+    return pixels.toAlignedRect().intersected(m_image.rect());
+}
+
+QRect StrokePieceLayer::reach(const ElementPainter::Piece& piece, double width) const
+{
+    const double grow = std::max(width, 0.0) / 2.0 + 1.0 / m_dpr;
+    const double left = std::min({piece.start.x(), piece.bend.x(), piece.end.x()}) - grow;
+    const double right = std::max({piece.start.x(), piece.bend.x(), piece.end.x()}) + grow;
+    const double top = std::min({piece.start.y(), piece.bend.y(), piece.end.y()}) - grow;
+    const double bottom = std::max({piece.start.y(), piece.bend.y(), piece.end.y()}) + grow;
+    return toPixels(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, QColor colour)
+{
+    const QRect r = reach(piece, width);
+    if (r.isEmpty())
+        return;
+    // The curve as chords no further than kFlatness pixels from it, in pixels.
+    constexpr double kFlatness = 0.05;
+    constexpr int kMostChords = 32;
+    const QPointF s = piece.start * m_dpr, c = piece.bend * m_dpr, e = piece.end * m_dpr;
+    std::array<QPointF, kMostChords + 1> points;
+    int chords = 1;
+    if (piece.curved) {
+        const QPointF bow = s - 2.0 * c + e;
+        const double deviation = std::hypot(bow.x(), bow.y()) / 4.0;
+        chords = std::clamp(int(std::ceil(std::sqrt(deviation / kFlatness))), 1, kMostChords);
+    }
+    for (int i = 0; i <= chords; ++i) {
+        const double t = double(i) / chords;
+        points[std::size_t(i)] = piece.curved ? (1 - t) * (1 - t) * s + 2 * (1 - t) * t * c + t * t * e : s + (e - s) * t;
+    }
+    const double radius = std::max(width, 0.0) / 2.0 * m_dpr;
+    const double outer = radius + 0.5;
+    colour.setAlpha(255);
+    const QRgb opaque = colour.rgb();
+    // A pixel's coverage falls with its distance to the nearest chord, so the largest coverage
+    // over the chords one by one is the curve's.
+    for (int i = 0; i < chords; ++i) {
+        const QPointF a = points[std::size_t(i)], b = points[std::size_t(i) + 1], ab = b - a;
+        const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
+        const QRect box = QRectF(QPointF(std::min(a.x(), b.x()) - outer, std::min(a.y(), b.y()) - outer),
+            QPointF(std::max(a.x(), b.x()) + outer, std::max(a.y(), b.y()) + outer))
+                              .toAlignedRect()
+                              .intersected(r);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+            const double ay = y + 0.5 - a.y();
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (qAlpha(row[x]) == 255)
+                    continue;
+                const double ax = x + 0.5 - a.x();
+                const double t = length2 > 0 ? std::clamp((ax * ab.x() + ay * ab.y()) / length2, 0.0, 1.0) : 0.0;
+                const double dx = ax - t * ab.x(), dy = ay - t * ab.y();
+                const double distance2 = dx * dx + dy * dy;
+                if (distance2 >= outer * outer)
+                    continue;
+                const double coverage = std::min(outer - std::sqrt(distance2), 1.0);
+                const int alpha = int(coverage * 255.0 + 0.5);
+                if (alpha > qAlpha(row[x]))
+                    row[x] = qPremultiply(qRgba(qRed(opaque), qGreen(opaque), qBlue(opaque), alpha));
+            }
+        }
+    }
+    m_touched = m_touched.united(r);
+}
+
+void StrokePieceLayer::stampMoving(const ElementPainter::Piece& piece, double width, QColor colour)
+{
+    m_underMovingRect = reach(piece, width);
+    m_underMoving = m_underMovingRect.isEmpty() ? QImage() : m_image.copy(m_underMovingRect);
+    stamp(piece, width, colour);
+}
+
+void StrokePieceLayer::takeBackMoving()
+{
+    const QRect r = m_underMovingRect;
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(m_image.scanLine(r.y() + y) + r.x() * 4, m_underMoving.constScanLine(y), std::size_t(r.width()) * 4);
+    m_underMovingRect = {};
+    m_underMoving = {};
+}
+
+void StrokePieceLayer::draw(QPainter& painter, const QRectF& area, double opacity) const
+{
+    const QRect r = toPixels(area).intersected(m_touched);
+    if (r.isEmpty() || opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(std::min(opacity, 1.0));
+    painter.drawImage(QRectF(r.x() / m_dpr, r.y() / m_dpr, r.width() / m_dpr, r.height() / m_dpr), m_image, QRectF(r));
+    painter.restore();
+}

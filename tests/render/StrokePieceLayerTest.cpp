@@ -1,0 +1,102 @@
+#include "render/StrokePieceLayer.h"
+#include "render/AlphaDifference.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSize kSize(160, 100);
+const QColor kColour(30, 144, 255);
+
+// A wavy stroke with points 3 apart, as a pointer gives them.
+QList<QPointF> wave(double amplitude)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < 40; ++i)
+        points.append(QPointF(20 + i * 3.0, 50 + amplitude * std::sin(i * 0.2)));
+    return points;
+}
+
+QImage blank(double dpr)
+{
+    QImage image(kSize * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage layered(const QList<QPointF>& points, double width, double dpr, double opacity = 1.0)
+{
+    StrokePieceLayer layer;
+    layer.setGeometry(kSize * dpr, dpr);
+    for (qsizetype piece = 1; piece < points.size(); ++piece)
+        layer.stamp(ElementPainter::smoothedPiece(points, piece), width, kColour);
+    QImage image = blank(dpr);
+    QPainter painter(&image);
+    layer.draw(painter, QRectF(QPointF(0, 0), kSize), opacity);
+    return image;
+}
+
+QImage stroked(const QList<QPointF>& points, double width, double dpr)
+{
+    QImage image = blank(dpr);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(ElementPainter::smoothedPath(points), QPen(kColour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return image;
+}
+
+TEST(StrokePieceLayer, PiecesLookLikeQPaintersStrokeOfTheWholeCurve)
+{
+    struct Case {
+        double width, amplitude, dpr;
+    };
+    for (const Case c : {Case{2, 20, 1}, Case{3, 30, 1}, Case{3, 30, 2}, Case{8, 10, 1}, Case{20, 30, 1.5}}) {
+        const QList<QPointF> points = wave(c.amplitude);
+        const AlphaDifference d(layered(points, c.width, c.dpr), stroked(points, c.width, c.dpr));
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " dpr " << c.dpr);
+        // Only the edge ramp may differ, and by little: no gap, no seam, nothing out of place.
+        EXPECT_LE(d.largest, 56);
+        EXPECT_LT(d.share, 0.05);
+    }
+}
+
+TEST(StrokePieceLayer, ColourIsTheStrokesAndOpacityComesAtTheDraw)
+{
+    const QList<QPointF> points = wave(0);
+    const QImage image = layered(points, 10, 1.0, 0.4);
+    const QColor middle = image.pixelColor(60, 50);
+    EXPECT_NEAR(middle.alpha(), 102, 1); // 0.4 of full, once: pieces over pieces add nothing
+    EXPECT_NEAR(middle.red(), kColour.red(), 2);
+    EXPECT_NEAR(middle.blue(), kColour.blue(), 2);
+    EXPECT_EQ(image.pixelColor(60, 70).alpha(), 0);
+}
+
+TEST(StrokePieceLayer, MovingPieceIsTakenBackToTheExactPixelsAndClearEmptiesTheLayer)
+{
+    const QList<QPointF> points = wave(30);
+    StrokePieceLayer layer;
+    layer.setGeometry(kSize, 1.0);
+    for (qsizetype piece = 1; piece < points.size() - 1; ++piece)
+        layer.stamp(ElementPainter::smoothedPiece(points, piece), 6, kColour);
+    auto picture = [&] {
+        QImage image = blank(1.0);
+        QPainter painter(&image);
+        layer.draw(painter, QRectF(QPointF(0, 0), kSize), 1.0);
+        return image;
+    };
+    const QImage before = picture();
+    layer.stampMoving({points.at(10), points.at(10), QPointF(150, 95), false}, 6, kColour);
+    EXPECT_NE(picture(), before);
+    layer.takeBackMoving();
+    EXPECT_EQ(picture(), before);
+    layer.clear();
+    EXPECT_EQ(picture(), blank(1.0));
+}
+
+} // namespace
