@@ -131,7 +131,8 @@ void BM_RawSegment(benchmark::State& bench)
 }
 BENCHMARK(BM_RawSegment)->Unit(benchmark::kMicrosecond);
 
-// What an undo or a move costs: the layer rebuilt and the whole canvas repainted.
+// What a move of one stroke costs (an undo or an erase of one is alike): the layer repainted
+// where the stroke was and is, and that area of the window.
 void BM_FullRepaint(benchmark::State& bench)
 {
     Scene scene(int(bench.range(0)));
@@ -146,5 +147,19 @@ void BM_FullRepaint(benchmark::State& bench)
     scene.state.endMoveGesture();
 }
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What a change to most of the drawing costs: a clear, or its undo bringing every stroke back,
+// rebuilds the whole layer and repaints the whole window.
+void BM_LayerRebuild(benchmark::State& bench)
+{
+    Scene scene(int(bench.range(0)));
+    for (auto _ : bench) {
+        scene.state.clearAll();
+        scene.state.undo();
+        Scene::flush(scene.view.get());
+    }
+    bench.counters["strokes"] = double(scene.state.elements().size());
+}
+BENCHMARK(BM_LayerRebuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

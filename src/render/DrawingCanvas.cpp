@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ const DrawingElement* DrawingCanvas::preview() const
 void DrawingCanvas::rebuildLayer()
 {
     m_cachedCount = 0;
-    m_lastCachedId = {};
+    m_inLayer.clear();
     if (m_size.isEmpty()) {
         m_layer = {};
         m_live.setGeometry({}, m_dpr);
@@ -112,9 +113,103 @@ void DrawingCanvas::extendLayer()
     const QDateTime now = m_scheduler.now();
     while (m_cachedCount < elements.size() && isCacheable(elements.at(m_cachedCount))) {
         ElementPainter::paintElement(painter, elements.at(m_cachedCount), now);
-        m_lastCachedId = elements.at(m_cachedCount)->id;
+        m_inLayer.append(elements.at(m_cachedCount));
         ++m_cachedCount;
     }
+}
+
+QList<DrawingElement> DrawingCanvas::liveExtras() const
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    const qsizetype end = elements.size() - (preview() ? 1 : 0);
+    QList<DrawingElement> extras;
+    for (qsizetype i = std::min(m_cachedCount, end); i < end; ++i)
+        extras.append(elements.at(i));
+    return extras;
+}
+
+namespace {
+
+bool sameElements(const QList<DrawingElement>& a, const QList<DrawingElement>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+        [](const DrawingElement& x, const DrawingElement& y) { return &x.fields() == &y.fields(); });
+}
+
+QRectF boundsOf(const QList<DrawingElement>& elements)
+{
+    QRectF bounds;
+    for (const DrawingElement& element : elements)
+        bounds = bounds.united(ElementPainter::paintBounds(element));
+    return bounds;
+}
+
+} // namespace
+
+bool DrawingCanvas::repaintChangedArea(QRectF& dirty)
+{
+    if (m_layer.isNull())
+        return false;
+    const QList<DrawingElement>& elements = m_state.elements();
+    qsizetype cacheable = 0;
+    while (cacheable < elements.size() && isCacheable(elements.at(cacheable)))
+        ++cacheable;
+    QHash<const ElementFields*, qsizetype> before;
+    before.reserve(m_inLayer.size());
+    for (qsizetype i = 0; i < m_inLayer.size(); ++i)
+        if (before.contains(&m_inLayer.at(i).fields()))
+            return false; // one element twice: its place cannot be told
+        else
+            before.insert(&m_inLayer.at(i).fields(), i);
+    // Elements kept must keep their order; the area of every element added or gone is redrawn.
+    QRectF changed;
+    QList<bool> kept(m_inLayer.size(), false);
+    qsizetype lastKept = -1;
+    for (qsizetype i = 0; i < cacheable; ++i) {
+        const auto found = before.constFind(&elements.at(i).fields());
+        if (found == before.cend()) {
+            changed = changed.united(ElementPainter::paintBounds(elements.at(i)));
+            continue;
+        }
+        if (*found < lastKept || kept[*found])
+            return false;
+        lastKept = *found;
+        kept[*found] = true;
+    }
+    for (qsizetype i = 0; i < m_inLayer.size(); ++i)
+        if (!kept[i])
+            changed = changed.united(ElementPainter::paintBounds(m_inLayer.at(i)));
+
+    const QRect pixels = QRectF(changed.x() * m_dpr, changed.y() * m_dpr, changed.width() * m_dpr, changed.height() * m_dpr)
+                             .toAlignedRect()
+                             .intersected(m_layer.rect());
+    // Past a quarter of the canvas, painting everything afresh costs about the same.
+    if (qint64(pixels.width()) * pixels.height() * 4 > qint64(m_layer.width()) * m_layer.height())
+        return false;
+    m_inLayer.clear();
+    m_inLayer.reserve(cacheable);
+    for (qsizetype i = 0; i < cacheable; ++i)
+        m_inLayer.append(elements.at(i));
+    m_cachedCount = cacheable;
+    dirty = {};
+    if (pixels.isEmpty())
+        return true;
+    const QRectF area(pixels.x() / m_dpr, pixels.y() / m_dpr, pixels.width() / m_dpr, pixels.height() / m_dpr);
+    QPainter painter(&m_layer);
+    painter.setClipRect(area);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QDateTime now = m_scheduler.now();
+    for (qsizetype i = 0; i < cacheable; ++i) {
+        const DrawingElement& element = elements.at(i);
+        const QRectF bounds = ElementPainter::paintBounds(element);
+        if (bounds.intersects(area))
+            ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
+    }
+    dirty = area;
+    return true;
 }
 
 void DrawingCanvas::onElementsChanged(ElementsChange change)
@@ -126,8 +221,8 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
     const QList<QPointF> noPoints;
     const QList<QPointF>& previewPoints = preview ? (*preview)->points : noPoints;
 
-    bool layerStillValid = m_cachedCount <= elements.size()
-        && (m_cachedCount == 0 || elements.at(m_cachedCount - 1)->id == m_lastCachedId);
+    const bool layerStillValid = m_cachedCount <= elements.size()
+        && (m_cachedCount == 0 || &elements.at(m_cachedCount - 1).fields() == &m_inLayer.last().fields());
     QRectF dirty;
     bool everything = false;
     bool grewByOne = false;
@@ -175,10 +270,25 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         break;
     }
     case ElementsChange::replaced:
-        rebuildLayer();
-        everything = true;
+        if (!repaintChangedArea(dirty)) {
+            rebuildLayer();
+            everything = true;
+            break;
+        }
+    {
+        // What is drawn live over the layer may have changed too.
+        const QList<DrawingElement> extras = liveExtras();
+        if (!sameElements(extras, m_lastLiveExtras))
+            dirty = dirty.united(boundsOf(m_lastLiveExtras)).united(boundsOf(extras));
+        dirty = dirty.united(m_lastPreviewBounds);
+        if (preview)
+            dirty = dirty.united(ElementPainter::paintBounds(*preview));
         break;
     }
+    }
+    // Lasers come and go by replacing changes: only then can the live elements change.
+    if (change != ElementsChange::previewChanged)
+        m_lastLiveExtras = liveExtras();
     if (!everything)
         updateLiveStroke(preview, grewByOne);
     if (change != ElementsChange::previewChanged || everything)

@@ -52,6 +52,11 @@ private:
     void onElementsChanged(ElementsChange change);
     void rebuildLayer();
     void extendLayer();
+    // Repaints the layer only where its elements differ from the drawing's, into `dirty`;
+    // false where starting over is as cheap or the difference cannot be told.
+    bool repaintChangedArea(QRectF& dirty);
+    // The live elements other than the preview: lasers and what follows them.
+    QList<DrawingElement> liveExtras() const;
     bool isCacheable(const DrawingElement& element) const;
     void scheduleFrameIfFading();
     void onFrame();
@@ -68,7 +73,10 @@ private:
     double m_dpr = 1.0;
     QImage m_layer;
     qsizetype m_cachedCount = 0;
-    QUuid m_lastCachedId;
+    // The elements the layer holds, sharing their fields with the drawing's: a change of an
+    // element gives it fields of its own, which tells what changed.
+    QList<DrawingElement> m_inLayer;
+    QList<DrawingElement> m_lastLiveExtras;
     // The preview as last announced, to know what area its next change uncovers.
     QRectF m_lastPreviewBounds;
     QUuid m_lastPreviewId;

@@ -43,7 +43,6 @@ void StrokePieceLayer::clear()
         std::memset(m_image.scanLine(y) + r.x() * 4, 0, std::size_t(r.width()) * 4);
     m_touched = {};
     m_underMovingRect = {};
-    m_underMoving = {};
 }
 
 QRect StrokePieceLayer::toPixels(const QRectF& bounds) const
@@ -119,8 +118,14 @@ void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, Q
 
 void StrokePieceLayer::stampMoving(const ElementPainter::Piece& piece, double width, QColor colour)
 {
-    m_underMovingRect = reach(piece, width);
-    m_underMoving = m_underMovingRect.isEmpty() ? QImage() : m_image.copy(m_underMovingRect);
+    const QRect r = reach(piece, width);
+    m_underMovingRect = r;
+    // The buffer only grows: a point's copy allocates nothing.
+    if (m_underMoving.width() < r.width() || m_underMoving.height() < r.height())
+        m_underMoving = QImage(std::max(r.width(), m_underMoving.width()), std::max(r.height(), m_underMoving.height()),
+            QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(m_underMoving.scanLine(y), m_image.constScanLine(r.y() + y) + r.x() * 4, std::size_t(r.width()) * 4);
     stamp(piece, width, colour);
 }
 
@@ -130,7 +135,6 @@ void StrokePieceLayer::takeBackMoving()
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(m_image.scanLine(r.y() + y) + r.x() * 4, m_underMoving.constScanLine(y), std::size_t(r.width()) * 4);
     m_underMovingRect = {};
-    m_underMoving = {};
 }
 
 void StrokePieceLayer::draw(QPainter& painter, const QRectF& area, double opacity) const

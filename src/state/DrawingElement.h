@@ -55,6 +55,8 @@ private:
     };
     QSharedDataPointer<Shared> d;
 };
+// Only a shared pointer inside: lists may move elements by their bytes when they grow.
+Q_DECLARE_TYPEINFO(DrawingElement, Q_RELOCATABLE_TYPE);
 
 // The opaque patch cut & move leaves where a screen region was lifted away.
 struct LiftedCover {

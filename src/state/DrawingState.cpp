@@ -182,9 +182,9 @@ void DrawingState::startDrawing(QPointF point)
     if (m_isDrawing)
         return;
     saveStateForUndo();
-    // The list now shares its storage with the snapshot: copy it once at the press, so the
-    // points of the stroke never pay for the size of the drawing.
-    m_elements.detach();
+    // The list now shares its storage with the snapshot: copy it once at the press, with room
+    // for the stroke's preview, so the points of the stroke never pay for the size of the drawing.
+    m_elements.reserve(m_elements.size() + 1);
     m_currentStroke = {point};
     m_strokeTool = m_selectedTool;
     m_isDrawing = true;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -71,6 +73,21 @@ protected:
         state->continueDrawing({390, 70});
     }
 
+    // Paints each requested area into `screen`, only inside it, as a window would.
+    void applyRequests(QImage& screen)
+    {
+        QPainter painter(&screen);
+        for (const QRectF& area : std::as_const(requests)) {
+            const QRect r = area.isNull() ? QRect(QPoint(0, 0), kSize) : area.toAlignedRect();
+            painter.setClipRect(r);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(r, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            canvas->paint(painter, r);
+        }
+        requests.clear();
+    }
+
     std::unique_ptr<DrawingCanvas> canvas;
     QList<QRectF> requests;
 };
@@ -107,18 +124,7 @@ TEST_F(DrawingCanvasTest, RepaintingOnlyTheRequestedAreasGivesTheFullPicture)
     state->finishStroke();
     QImage screen = cached();
     // Each change is painted into the same image, only inside the area it asked for.
-    auto apply = [&] {
-        QPainter painter(&screen);
-        for (const QRectF& area : std::as_const(requests)) {
-            const QRect r = area.isNull() ? QRect(QPoint(0, 0), kSize) : area.toAlignedRect();
-            painter.setClipRect(r);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.fillRect(r, Qt::transparent);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            canvas->paint(painter, r);
-        }
-        requests.clear();
-    };
+    auto apply = [&] { applyRequests(screen); };
     struct Stroke {
         DrawingTool tool;
         double thickness;
@@ -146,6 +152,46 @@ TEST_F(DrawingCanvasTest, RepaintingOnlyTheRequestedAreasGivesTheFullPicture)
         state->finishStroke();
         apply();
         ASSERT_EQ(screen, uncached()) << rawValue(s.tool).toStdString() << " finished";
+    }
+}
+
+TEST_F(DrawingCanvasTest, UndoEraseMoveAndExpiringLasersRepaintOnlyWhereElementsChanged)
+{
+    drawEveryTool();
+    state->finishStroke();
+    clock.advance(3600ms);
+    QImage screen = cached();
+    requests.clear();
+    const QUuid pen = state->elements().first()->id;
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        bool small; // touches one element's area, not the canvas
+    };
+    const std::vector<Change> changes{
+        {"move", [&] { state->setSelectedElementIDs({pen}); state->moveSelected({12, 9}); }, true},
+        {"undo", [&] { state->undo(); }, true},
+        {"redo", [&] { state->redo(); }, true},
+        {"erase", [&] { state->beginEraseStroke(); state->eraseAt({60, 40}); state->endEraseStroke(); }, true},
+        {"undo of the erase", [&] { state->undo(); }, true},
+        {"a move while a laser fades", [&] { draw(DrawingTool::laserPointer, {{300, 250}, {380, 280}});
+             applyRequests(screen); state->setSelectedElementIDs({pen}); state->moveSelected({-5, 4}); }, true},
+        {"the laser gone", [&] { clock.advance(3600ms); }, true},
+        {"clear", [&] { state->clearAll(); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        ASSERT_FALSE(requests.isEmpty());
+        if (change.small) {
+            for (const QRectF& area : std::as_const(requests)) {
+                EXPECT_FALSE(area.isNull());
+                EXPECT_LT(area.width() * area.height(), kSize.width() * kSize.height() / 4.0);
+            }
+        }
+        applyRequests(screen);
+        ASSERT_EQ(screen, uncached());
+        ASSERT_EQ(cached(), uncached());
     }
 }
 
