@@ -37,26 +37,28 @@ sleep 0.5
 import -window root "$out/01-shown.png"
 
 drag 200 300 500 300
-import -window root "$out/02-pen.png"
-near "$(pixel "$out/02-pen.png" 350 300)" "255,59,48" 40 \
+shot_until "$out/02-pen.png" 5 colour_at 350 300 "255,59,48" 40 \
   && pass "a drag leaves a pen stroke of the default colour" \
   || fail "pen stroke pixel is $(pixel "$out/02-pen.png" 350 300), expected 255,59,48"
 
 xdotool key ctrl+2
 sleep 0.4
 drag 200 420 500 420
-import -window root "$out/03-highlighter.png"
+translucent_at() { # x y png: neither the background nor opaque pen ink
+  local p
+  p=$(pixel "$3" "$1" "$2")
+  ! near "$p" "$background" 20 && ! near "$p" "255,59,48" 20
+}
+shot_until "$out/03-highlighter.png" 5 translucent_at 350 420
 hl=$(pixel "$out/03-highlighter.png" 350 420)
-if ! near "$hl" "$background" 20 && ! near "$hl" "255,59,48" 20; then
+if translucent_at 350 420 "$out/03-highlighter.png"; then
   pass "Ctrl+2 then a drag draws a translucent highlighter stroke ($hl)"
 else
   fail "highlighter pixel is $hl (background $background)"
 fi
 
 xdotool key super+z
-sleep 0.5
-import -window root "$out/04-undo.png"
-near "$(pixel "$out/04-undo.png" 350 420)" "$background" 20 \
+shot_until "$out/04-undo.png" 5 colour_at 350 420 "$background" 20 \
   && pass "the undo key removes the highlighter stroke" \
   || fail "after undo the pixel is $(pixel "$out/04-undo.png" 350 420)"
 near "$(pixel "$out/04-undo.png" 350 300)" "255,59,48" 40 || fail "undo also removed the pen stroke"
@@ -73,8 +75,7 @@ if [[ -n $panel ]]; then
   xdotool mousemove $((X + 26)) $((Y + 152)) click 1
   sleep 0.5
   drag 600 360 900 360
-  import -window root "$out/04b-toolbar-pen.png"
-  near "$(pixel "$out/04b-toolbar-pen.png" 750 360)" "255,59,48" 40 \
+  shot_until "$out/04b-toolbar-pen.png" 5 colour_at 750 360 "255,59,48" 40 \
     && pass "a click on the toolbar's pen button, then a drag, draws with the pen" \
     || fail "after the toolbar's pen button the stroke pixel is $(pixel "$out/04b-toolbar-pen.png" 750 360)"
 fi
@@ -87,7 +88,7 @@ sleep 0.4
 xdotool key super+Escape
 sleep 0.6
 xdotool mousemove 1020 580 click 1
-sleep 0.6
+wait_for_file "$out/clicks.txt" 5
 import -window root "$out/05-interact.png"
 [[ -s "$out/clicks.txt" ]] && pass "in interact mode a click reaches the window below" \
   || fail "no click reached the window below in interact mode"

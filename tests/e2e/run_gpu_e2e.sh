@@ -48,7 +48,8 @@ draw_scene() { # log prefix
   xdotool type --delay 60 "OpenGL"
   xdotool key Return
   sleep 0.6
-  import -window root "$out/$1.png"
+  # The first stroke showing tells the frames have caught up.
+  shot_until "$out/$1.png" 5 colour_at 400 230 "255,59,48" 40
 }
 
 MARKORA_RENDERER=gpu "$markora" >"$out/markora-gpu.log" 2>&1 &

@@ -29,9 +29,10 @@ start_xvfb() { # log-folder: Xvfb on a display number nobody uses
 }
 
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
-# A loaded machine can take seconds to map a window: poll instead of trusting one sleep.
-wait_shown() { for _ in $(seq 100); do canvas_shown && return 0; sleep 0.1; done; return 1; }
-wait_hidden() { for _ in $(seq 50); do canvas_shown || return 0; sleep 0.1; done; return 1; }
+# A loaded machine (the sanitizer build beside other tests) has been seen to take over ten
+# seconds to map the first canvas: poll, and give it time.
+wait_shown() { for _ in $(seq 300); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+wait_hidden() { for _ in $(seq 150); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 wait_for_line() { # file pattern seconds
   for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
@@ -42,6 +43,25 @@ pixel() { # png x y -> "r,g,b"
 near() { # "r,g,b" "r,g,b" tolerance
   local IFS=,; read -r a b c <<<"$1"; read -r x y z <<<"$2"
   (( ${a#-} >= 0 && (a - x) * (a - x) + (b - y) * (b - y) + (c - z) * (c - z) <= $3 * $3 ))
+}
+# Screenshots the root window into `file` until `check... file` succeeds, for up to `seconds`:
+# a loaded machine may paint late.
+shot_until() { # file seconds check...
+  local file=$1 seconds=$2
+  shift 2
+  for _ in $(seq $((seconds * 5))); do
+    import -window root "$file"
+    "$@" "$file" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+colour_at() { # x y "r,g,b" tolerance png
+  near "$(pixel "$5" "$1" "$2")" "$3" "$4"
+}
+wait_for_file() { # file seconds: until it has content
+  for _ in $(seq $(($2 * 10))); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
 }
 drag() { # x1 y1 x2 y2
   xdotool mousemove "$1" "$2" mousedown 1
