@@ -65,6 +65,8 @@ void DrawingCanvas::rebuildLayer()
     }
     m_layer.fill(Qt::transparent);
     extendLayer();
+    if (!m_live.isNull())
+        m_live.setGeometry(pixels, m_dpr);
     m_liveId = {};
     updateLiveStroke(preview(), false);
 }

@@ -116,6 +116,10 @@ TEST_F(DrawingCanvasTest, LayerFollowsTheDisplayPixelRatio)
     const QImage sharp = cached(2.0);
     EXPECT_EQ(sharp, uncached(2.0));
     EXPECT_EQ(sharp.size(), kSize * 2);
+    // The stroke being drawn follows the canvas to another display.
+    canvas->setGeometry(kSize, 1.0);
+    state->continueDrawing({395, 110});
+    EXPECT_EQ(cached(), uncached());
 }
 
 TEST_F(DrawingCanvasTest, RepaintingOnlyTheRequestedAreasGivesTheFullPicture)
