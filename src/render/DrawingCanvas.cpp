@@ -55,7 +55,7 @@ void DrawingCanvas::rebuildLayer()
     if (m_size.isEmpty()) {
         m_layer = {};
         m_live.setGeometry({}, m_dpr);
-        m_liveId = {};
+        m_liveActive = false;
         return;
     }
     const QSize pixels = layerPixels();
@@ -67,16 +67,16 @@ void DrawingCanvas::rebuildLayer()
     extendLayer();
     if (!m_live.isNull())
         m_live.setGeometry(pixels, m_dpr);
-    m_liveId = {};
+    m_liveActive = false;
     updateLiveStroke(preview(), false);
 }
 
 void DrawingCanvas::updateLiveStroke(const DrawingElement* preview, bool grewByOne)
 {
     if (!preview || !ElementPainter::paintsInPieces(*preview) || m_layer.isNull()) {
-        if (!m_liveId.isNull())
+        if (m_liveActive)
             m_live.clear();
-        m_liveId = {};
+        m_liveActive = false;
         return;
     }
     const ElementFields& e = preview->fields();
@@ -84,18 +84,18 @@ void DrawingCanvas::updateLiveStroke(const DrawingElement* preview, bool grewByO
     if (m_live.isNull())
         m_live.setGeometry(layerPixels(), m_dpr);
     if (m_live.isNull()) { // no memory for it: the stroke is painted whole
-        m_liveId = {};
+        m_liveActive = false;
         return;
     }
     // The model gives the stroke a new identity with every point: what the layer holds is
     // known from the points alone.
-    if (!m_liveId.isNull() && grewByOne && m_livePieces == moving - 2) {
+    if (m_liveActive && grewByOne && m_livePieces == moving - 2) {
         m_live.takeBackMoving();
     } else {
         m_live.clear();
         m_livePieces = 0;
     }
-    m_liveId = e.id;
+    m_liveActive = true;
     while (m_livePieces < moving - 1) {
         ++m_livePieces;
         m_live.stamp(ElementPainter::smoothedPiece(e.points, m_livePieces), e.thickness, e.color);
@@ -271,25 +271,25 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
             dirty = dirty.united(ElementPainter::paintBounds(elements.at(i)));
         break;
     }
-    case ElementsChange::replaced:
+    case ElementsChange::replaced: {
         if (!repaintChangedArea(dirty)) {
             rebuildLayer();
             everything = true;
             break;
         }
-    {
         // What is drawn live over the layer may have changed too.
-        const QList<DrawingElement> extras = liveExtras();
+        QList<DrawingElement> extras = liveExtras();
         if (!sameElements(extras, m_lastLiveExtras))
             dirty = dirty.united(boundsOf(m_lastLiveExtras)).united(boundsOf(extras));
+        m_lastLiveExtras = std::move(extras);
         dirty = dirty.united(m_lastPreviewBounds);
         if (preview)
             dirty = dirty.united(ElementPainter::paintBounds(*preview));
         break;
     }
     }
-    // Lasers come and go by replacing changes: only then can the live elements change.
-    if (change != ElementsChange::previewChanged)
+    // Lasers come and go by appends and replacing changes, never with the preview alone.
+    if (change == ElementsChange::appended || everything)
         m_lastLiveExtras = liveExtras();
     if (!everything)
         updateLiveStroke(preview, grewByOne);
@@ -345,7 +345,7 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
         const QRectF bounds = known ? m_lastPreviewBounds : ElementPainter::paintBounds(element);
         if (!bounds.intersects(area))
             continue;
-        if (known && element->id == m_liveId)
+        if (known && m_liveActive)
             m_live.draw(painter, area.intersected(bounds), ElementPainter::pieceOpacity(element.fields()));
         else
             ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);

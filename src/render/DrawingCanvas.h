@@ -86,6 +86,6 @@ private:
     // The pen or highlighter stroke being drawn: a new point stamps the one piece it finished
     // and the one that follows the pointer, instead of stroking the curve around it again.
     StrokePieceLayer m_live;
-    QUuid m_liveId;
+    bool m_liveActive = false; // the layer holds the preview
     qsizetype m_livePieces = 0; // pieces stamped for good
 };

@@ -64,23 +64,20 @@ QPainterPath smoothedPathWithin(const QList<QPointF>& points, const QRectF& with
     if (within.isNull())
         return ElementPainter::smoothedPath(points);
     QPainterPath path;
-    const qsizetype n = points.size();
     bool open = false;
-    for (qsizetype i = 1; i < n; ++i) {
-        const QPointF start = i == 1 ? points.first() : (points.at(i - 1) + points.at(i)) / 2.0;
-        const bool last = i == n - 1;
-        const QPointF end = last ? points.at(i) : (points.at(i) + points.at(i + 1)) / 2.0;
-        if (!reaches(within, reach, start, points.at(i), end)) {
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const ElementPainter::Piece piece = ElementPainter::smoothedPiece(points, i);
+        if (!reaches(within, reach, piece.start, piece.bend, piece.end)) {
             open = false;
             continue;
         }
         if (!open)
-            path.moveTo(start);
+            path.moveTo(piece.start);
         open = true;
-        if (last)
-            path.lineTo(end);
+        if (piece.curved)
+            path.quadTo(piece.bend, piece.end);
         else
-            path.quadTo(points.at(i), end);
+            path.lineTo(piece.end);
     }
     return path;
 }
@@ -353,7 +350,7 @@ QPainterPath ElementPainter::smoothedPath(const QList<QPointF>& points)
 
 bool ElementPainter::paintsInPieces(const DrawingElement& element)
 {
-    // Thinner pens show the seams between pieces.
+    // Below this, QPainter's coverage of a thin line and the layer's part ways.
     constexpr double kThinnestPiecewise = 2.0;
     const ElementFields& e = element.fields();
     return paintRule(e.tool) == PaintRule::smoothedStroke && e.points.size() >= 2 && e.thickness >= kThinnestPiecewise;
