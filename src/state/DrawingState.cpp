@@ -181,10 +181,20 @@ void DrawingState::startDrawing(QPointF point)
 {
     if (m_isDrawing)
         return;
-    saveStateForUndo();
     // The list now shares its storage with the snapshot: copy it once at the press, with room
     // for the stroke's preview, so the points of the stroke never pay for the size of the drawing.
-    m_elements.reserve(m_elements.size() + 1);
+    // The dropped snapshot's storage holds mostly the same elements: writing the list over it
+    // skips their reference counts, where a fresh copy would touch every element.
+    QList<DrawingElement> storage = pushUndoSnapshot();
+    if (storage.isDetached()) {
+        // No reserve(): it copies even a list of its own, where growing moves its bytes.
+        storage.resize(std::min(storage.size(), m_elements.size()));
+        std::copy(m_elements.cbegin(), m_elements.cbegin() + storage.size(), storage.begin());
+        storage.append(m_elements.cbegin() + storage.size(), m_elements.cend());
+        m_elements = std::move(storage);
+    } else {
+        m_elements.reserve(m_elements.size() + 1);
+    }
     m_currentStroke = {point};
     m_strokeTool = m_selectedTool;
     m_isDrawing = true;
@@ -387,10 +397,14 @@ void DrawingState::selectTool(DrawingTool tool)
 
 void DrawingState::saveStateForUndo()
 {
+    pushUndoSnapshot();
+}
+
+QList<DrawingElement> DrawingState::pushUndoSnapshot()
+{
     const bool full = m_undoStack.size() >= kUndoLimit;
     m_undoStack.append(m_elements);
-    if (full)
-        m_undoStack.removeFirst();
+    return full ? m_undoStack.takeFirst() : QList<DrawingElement>();
 }
 
 // ---- Editing

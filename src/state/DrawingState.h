@@ -154,6 +154,8 @@ private:
     void setElements(QList<DrawingElement> elements, ElementsChange change);
     void restoreSnapshot(QList<DrawingElement> snapshot);
     void clearRedoStack();
+    // Pushes the elements as an undo snapshot; returns the oldest one it dropped, if any.
+    QList<DrawingElement> pushUndoSnapshot();
     // Removes the matching elements in one pass, keeping the order; false when none matched.
     bool removeElementsIf(const std::function<bool(const DrawingElement&)>& matches);
     // Emits historyChanged when canUndo or canRedo differ from what was last announced.

@@ -45,8 +45,12 @@ TEST_F(Editing, FiftyUndosAfterSixtyStrokesLeaveTheFirstTen)
     EXPECT_EQ(state->undoStack().size(), DrawingState::kUndoLimit);
     int hook = 0;
     state->onWillUndo = [&] { ++hook; };
-    for (int i = 0; i < 50; ++i)
+    // Each step gives back the drawing as it was, though presses reuse dropped snapshots.
+    for (int i = 1; i <= 50; ++i) {
         state->undo();
+        ASSERT_EQ(state->elements().size(), 60 - i);
+        EXPECT_EQ(state->elements().last()->points.first(), QPointF(59 - i, 0));
+    }
     EXPECT_EQ(hook, 50);
     ASSERT_EQ(state->elements().size(), 10);
     EXPECT_EQ(state->elements().last()->points.first(), QPointF(9, 0));
