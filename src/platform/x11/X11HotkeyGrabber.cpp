@@ -36,16 +36,25 @@ QList<std::uint16_t> X11HotkeyGrabber::lockVariants() const
 
 int X11HotkeyGrabber::grabKeys(Grab& grab)
 {
-    grab.keycodes = m_keyboard.keycodes(X11KeyMapping::keysym(grab.combination));
-    grab.mask = X11KeyMapping::modifierMask(grab.combination.modifiers);
-    if (grab.keycodes.isEmpty())
+    const QList<std::uint8_t> keycodes = m_keyboard.keycodes(X11KeyMapping::keysym(grab.combination));
+    const std::uint16_t mask = X11KeyMapping::modifierMask(grab.combination.modifiers);
+    if (keycodes.isEmpty())
         return HotkeyRegistry::kHotKeyInvalidError;
-    QList<xcb_void_cookie_t> cookies;
-    for (const std::uint8_t keycode : std::as_const(grab.keycodes))
+    QList<GrabbedKey> wanted;
+    for (const std::uint8_t keycode : keycodes)
         for (const std::uint16_t variant : lockVariants())
+            wanted.append({keycode, std::uint16_t(mask | variant)});
+
+    // New keys are grabbed before old ones are let go: a press in between is never lost.
+    QList<GrabbedKey> added;
+    QList<xcb_void_cookie_t> cookies;
+    for (const GrabbedKey& key : std::as_const(wanted))
+        if (!grab.held.contains(key)) {
+            added.append(key);
             // owner_events false: the press goes to the root window even over our own windows.
-            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, std::uint16_t(grab.mask | variant), keycode,
+            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, key.modifiers, key.keycode,
                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
     bool refused = false;
     for (const xcb_void_cookie_t cookie : std::as_const(cookies))
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
@@ -53,24 +62,33 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
             std::free(error);
         }
     if (refused) {
-        // Another program holds some variant: give back the ones we got.
-        ungrabKeys(grab);
+        // Another program holds some variant: give back the ones we just got.
+        ungrabKeys(added);
         return HotkeyRegistry::kHotKeyExistsError;
     }
+    QList<GrabbedKey> dropped;
+    for (const GrabbedKey& key : std::as_const(grab.held))
+        if (!wanted.contains(key))
+            dropped.append(key);
+    ungrabKeys(dropped);
+    grab.keycodes = keycodes;
+    grab.mask = mask;
+    grab.held = wanted;
     return HotkeyRegistry::kNoError;
 }
 
-void X11HotkeyGrabber::ungrabKeys(const Grab& grab)
+void X11HotkeyGrabber::ungrabKeys(const QList<GrabbedKey>& keys)
 {
-    for (const std::uint8_t keycode : grab.keycodes)
-        for (const std::uint16_t variant : lockVariants())
-            xcb_ungrab_key(m_connection, keycode, m_root, std::uint16_t(grab.mask | variant));
+    if (keys.isEmpty())
+        return;
+    for (const GrabbedKey& key : keys)
+        xcb_ungrab_key(m_connection, key.keycode, m_root, key.modifiers);
     xcb_flush(m_connection);
 }
 
 int X11HotkeyGrabber::grab(const HotkeyCombination& combination)
 {
-    Grab grab{combination, {}, 0};
+    Grab grab{combination, {}, 0, {}};
     const int status = grabKeys(grab);
     if (status == HotkeyRegistry::kNoError)
         m_grabs.append(grab);
@@ -81,7 +99,7 @@ void X11HotkeyGrabber::ungrab(const HotkeyCombination& combination)
 {
     for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it)
         if (it->combination == combination) {
-            ungrabKeys(*it);
+            ungrabKeys(it->held);
             m_grabs.erase(it);
             return;
         }
@@ -98,17 +116,22 @@ bool X11HotkeyGrabber::holds(std::uint8_t keycode, std::uint16_t state) const
 
 void X11HotkeyGrabber::keyboardMappingChanged()
 {
-    // Key codes may have moved: grab every combination again where it now lies.
+    // Key codes may have moved; a switch to another keyboard sends the same events with the
+    // same map, and then nothing is grabbed again.
     m_regrabPending = false;
-    for (const Grab& grab : std::as_const(m_grabs))
-        ungrabKeys(grab);
     m_keyboard.refresh();
-    for (Grab& grab : m_grabs)
+    bool moved = false;
+    for (Grab& grab : m_grabs) {
+        const QList<GrabbedKey> before = grab.held;
         if (grabKeys(grab) != HotkeyRegistry::kNoError)
             std::printf("❌ Failed to register hotkey again after a keyboard change (key: U+%04X)\n",
                 unsigned(grab.combination.character));
+        moved = moved || grab.held != before;
+    }
     std::fflush(stdout);
-    m_down.clear();
+    // A moved key may send its release under a code we no longer watch: start the repeat test afresh.
+    if (moved)
+        m_down.clear();
 }
 
 bool X11HotkeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

@@ -24,16 +24,26 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // After the server announced a new map or a switch to another keyboard.
+    void keyboardMappingChanged();
+
 private:
+    struct GrabbedKey {
+        std::uint8_t keycode = 0;
+        std::uint16_t modifiers = 0;
+        bool operator==(const GrabbedKey&) const = default;
+    };
     struct Grab {
         HotkeyCombination combination;
         QList<std::uint8_t> keycodes;
         std::uint16_t mask = 0;
+        // What the server holds for us: each key code with each lock variant of the mask.
+        QList<GrabbedKey> held;
     };
+    // Grabs what the current map asks for and lets go of the rest.
     int grabKeys(Grab& grab);
-    void ungrabKeys(const Grab& grab);
+    void ungrabKeys(const QList<GrabbedKey>& keys);
     QList<std::uint16_t> lockVariants() const;
-    void keyboardMappingChanged();
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
