@@ -32,7 +32,7 @@ sleep 0.5
 background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,300}.r)],%[fx:int(255*p{300,300}.g)],%[fx:int(255*p{300,300}.b)]" info:)
 
 xdotool key super+shift+p
-wait_shown && pass "Super+Shift+P shows a canvas" || fail "no canvas after Super+Shift+P"
+wait_shown && pass "Super+Shift+P shows a canvas" || { fail "no canvas after Super+Shift+P"; diagnose "$markora_pid" "$out/markora.log"; }
 sleep 0.5
 import -window root "$out/01-shown.png"
 

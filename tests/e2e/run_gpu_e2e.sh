@@ -28,12 +28,13 @@ fi
 start_desktop "$out"
 
 fresh_user
+# The overlay shows itself at start-up: this test is about the renderer, the hotkey has its own.
+echo '{"hasSeenOnboarding": true, "showToolbarOnStartup": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
 
-
-# Draws a pen stroke, a highlighter stroke, a marker stroke, an arrow and a word; checks the pen.
-draw_scene() { # log prefix
-  xdotool key super+shift+p
-  wait_shown || fail "no canvas after Super+Shift+P"
+# On the canvas shown at start-up: a pen stroke, a highlighter stroke, a marker stroke, an arrow
+# and a word; the pen stroke showing tells the frames have caught up.
+draw_scene() { # png-name log
+  wait_shown || { fail "no canvas after start-up"; diagnose "$markora_pid" "$2"; }
   sleep 0.5
   drag 250 200 550 260
   xdotool key ctrl+2; sleep 0.3
@@ -48,17 +49,14 @@ draw_scene() { # log prefix
   xdotool type --delay 60 "OpenGL"
   xdotool key Return
   sleep 0.6
-  # The first stroke showing tells the frames have caught up.
   shot_until "$out/$1.png" 5 colour_at 400 230 "255,59,48" 40
 }
 
+background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,600}.r)],%[fx:int(255*p{300,600}.g)],%[fx:int(255*p{300,600}.b)]" info:)
 MARKORA_RENDERER=gpu "$markora" >"$out/markora-gpu.log" 2>&1 &
 markora_pid=$!
 pids+=($markora_pid)
-wait_for_line "$out/markora-gpu.log" "✅ Hotkey registered" 15 || fail "Markora registered no hotkey"
-sleep 0.5
-background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,600}.r)],%[fx:int(255*p{300,600}.g)],%[fx:int(255*p{300,600}.b)]" info:)
-draw_scene 01-gpu
+draw_scene 01-gpu "$out/markora-gpu.log"
 grep -q "🎨 OpenGL Renderer initialized with device: " "$out/markora-gpu.log" \
   && pass "MARKORA_RENDERER=gpu builds the OpenGL renderer when the canvas is shown" \
   || fail "no OpenGL renderer line: $(grep -m1 OpenGL "$out/markora-gpu.log")"
@@ -85,9 +83,7 @@ rm -rf "$XDG_DATA_HOME/Markora"
 MARKORA_RENDERER=gpu "$bare/markora" >"$out/markora-no-shaders.log" 2>&1 &
 markora_pid=$!
 pids+=($markora_pid)
-wait_for_line "$out/markora-no-shaders.log" "✅ Hotkey registered" 15 || fail "Markora without shaders registered no hotkey"
-sleep 0.5
-draw_scene 02-no-shaders
+draw_scene 02-no-shaders "$out/markora-no-shaders.log"
 grep -q "OpenGL renderer unavailable (no shader folder" "$out/markora-no-shaders.log" \
   && pass "without shaders Markora says why and falls back" \
   || fail "no fallback line: $(grep -m1 OpenGL "$out/markora-no-shaders.log")"

@@ -32,6 +32,23 @@ canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null
 # A loaded machine (the sanitizer build beside other tests) has been seen to take over ten
 # seconds to map the first canvas: poll, and give it time.
 wait_shown() { for _ in $(seq 300); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+# What a failed wait leaves to go on: is the program alive, what did it print, which of its
+# windows exist, and where its threads stand.
+diagnose() { # pid log
+  echo "--- diagnosis of process $1"
+  if kill -0 "$1" 2>/dev/null; then
+    echo "alive; thread states: $(cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{printf "%s ", $3}')"
+  else
+    echo "not running"
+  fi
+  echo "last lines printed:"; tail -n 5 "$2"
+  echo "windows:"; xwininfo -root -tree 2>/dev/null | grep -i markora
+  echo "window manager: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
+  if command -v gdb >/dev/null && kill -0 "$1" 2>/dev/null; then
+    timeout 60 gdb -p "$1" -batch -ex "thread apply all bt 12" 2>&1 | grep -E "^(Thread|#)" | head -n 80
+  fi
+  echo "---"
+}
 wait_hidden() { for _ in $(seq 150); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 wait_for_line() { # file pattern seconds
   for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
@@ -80,6 +97,8 @@ start_desktop() { # log-folder: the X11 platform with openbox and a compositor o
   pids+=($!)
   xcompmgr >"$1/xcompmgr.log" 2>&1 &
   pids+=($!)
+  # Programs started before the window manager has taken the screen race it for their windows.
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
   sleep 0.5
 }
 fresh_user() { # a user in the scratch home: onboarding seen, nothing else stored
