@@ -8,6 +8,7 @@
 #include "state/DrawingState.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -19,6 +20,7 @@
 #include <QPdfWriter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -277,6 +279,7 @@ void ExportManager::showExportPanel(const DrawingState& state, ExportFormat form
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QString::fromLatin1(formatInfo(format).filter));
     dialog->setDefaultSuffix(fileExtension(format));
+    dialog->setDirectory(exportDirectory());
     dialog->selectFile(defaultFilename(format));
     QPointer<ExportManager> self(this);
     QPointer<const DrawingState> drawing(&state);
@@ -285,12 +288,22 @@ void ExportManager::showExportPanel(const DrawingState& state, ExportFormat form
         const DrawingState* source = drawing.data();
         if (manager == nullptr || source == nullptr || path.isEmpty())
             return;
+        manager->m_lastDirectory = QFileInfo(path).absolutePath();
         // The snapshot is taken here, on the main thread, before any work leaves it.
         manager->exportElements(source->elements(), format, size, path);
     });
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+QString ExportManager::exportDirectory() const
+{
+    // Not the working folder, which for a program started from a menu is anyone's guess.
+    if (!m_lastDirectory.isEmpty() && QDir(m_lastDirectory).exists())
+        return m_lastDirectory;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }
 
 void ExportManager::exportElements(

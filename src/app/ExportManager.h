@@ -59,6 +59,8 @@ public:
 
     // Main thread. Opens the save dialog and returns at once; the export runs when a file is chosen.
     void showExportPanel(const DrawingState& state, ExportFormat format, QSizeF size);
+    // Where the save dialog opens: the folder of this run's last export, else Pictures, else home.
+    QString exportDirectory() const;
     // Main thread. Exports the snapshot to `path` in the background; emits exportFinished at the end.
     void exportElements(QList<DrawingElement> elements, ExportFormat format, QSizeF size, const QString& path);
 
@@ -99,4 +101,5 @@ private:
     DesktopNotifier& m_notifier;
     FileRevealer& m_revealer;
     AlertPresenter m_alert;
+    QString m_lastDirectory;
 };

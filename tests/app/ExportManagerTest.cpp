@@ -579,6 +579,10 @@ TEST_F(ExportFlow, SaveDialogSuggestsTheNameAndExportsTheChosenFile)
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
     EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Markora Annotations.png")))
         << dialog->selectedFiles().value(0).toStdString();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(dialog->directory().absolutePath(),
+        QDir(QDir(pictures).exists() ? pictures : QDir::homePath()).absolutePath())
+        << "not the working folder";
 
     const QString path = dir.filePath(QStringLiteral("Markora Annotations.png"));
     std::optional<bool> succeeded;
@@ -597,6 +601,16 @@ TEST_F(ExportFlow, SaveDialogSuggestsTheNameAndExportsTheChosenFile)
     const QImage image(path);
     EXPECT_EQ(image.size(), QSize(320, 240));
     EXPECT_GT(qAlpha(image.pixel(105, 65)), 200) << "the stroke from the drawing is in the file";
+
+    // The next export opens where this one went.
+    manager().showExportPanel(drawing, Format::jpeg, {320, 240});
+    QFileDialog* next = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            next = d;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    next->reject();
 }
 
 TEST_F(ExportFlow, ManagerGoneBeforeTheFinishDropsItSilently)
