@@ -11,6 +11,7 @@
 #include "state/NotificationNames.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
@@ -308,4 +309,26 @@ void AppDelegate::openKeyboardShortcuts()
 void AppDelegate::quitApp()
 {
     QCoreApplication::quit();
+}
+
+void AppDelegate::handleLaunchRequest(LaunchRequest request)
+{
+    switch (request) {
+    case LaunchRequest::menu:
+        if (m_menu)
+            m_menu->popup(QCursor::pos());
+        return;
+    case LaunchRequest::toggle:
+        toggleOverlay();
+        return;
+    case LaunchRequest::settings:
+        openSettings();
+        return;
+    case LaunchRequest::tutorial:
+        showTutorial();
+        return;
+    case LaunchRequest::quit:
+        quitApp();
+        return;
+    }
 }

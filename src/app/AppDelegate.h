@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GlobalHotkeyManager.h"
+#include "app/LaunchArguments.h"
 #include "platform/KeyModifiers.h"
 #include "state/InteractionModeManager.h"
 
@@ -42,6 +43,8 @@ public:
     void openKeyboardShortcuts();
     void showTutorial();
     void quitApp();
+    // A later start of the program asked for this; with no tray, its way to the menu.
+    void handleLaunchRequest(LaunchRequest request);
 
     void globalHotkeyPressed() override;
 

@@ -32,7 +32,7 @@ StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::printf("ℹ️ No system tray on this desktop: Markora runs on its hotkey (Super+Shift+P)\n");
+        std::printf("ℹ️ No system tray on this desktop: Markora runs on its hotkey (Super+Shift+P); start it again for its menu\n");
         std::fflush(stdout);
         return;
     }

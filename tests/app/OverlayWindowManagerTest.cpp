@@ -17,6 +17,7 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,42 @@ TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown
     EXPECT_EQ(built, 1);
     window->close();
     delete window;
+}
+
+} // namespace
+
+namespace {
+
+// What a later start of the program asks for: the way to the menu where there is no tray.
+TEST_F(ShellFixture, ALaterStartsRequestRunsTheMenusAction)
+{
+    launch();
+    int settingsMade = 0;
+    int tutorialsMade = 0;
+    delegate->setSettingsFactory([&] {
+        ++settingsMade;
+        return new QWidget;
+    });
+    delegate->setOnboardingFactory([&](std::function<void()>) {
+        ++tutorialsMade;
+        return new QWidget;
+    });
+
+    delegate->handleLaunchRequest(LaunchRequest::toggle);
+    EXPECT_TRUE(manager().isActive());
+    delegate->handleLaunchRequest(LaunchRequest::toggle);
+    EXPECT_FALSE(manager().isActive());
+
+    delegate->handleLaunchRequest(LaunchRequest::settings);
+    EXPECT_EQ(settingsMade, 1);
+    delegate->handleLaunchRequest(LaunchRequest::tutorial);
+    scheduler.advance(milliseconds(100));
+    EXPECT_EQ(tutorialsMade, 1);
+
+    ASSERT_NE(delegate->menu(), nullptr);
+    delegate->handleLaunchRequest(LaunchRequest::menu);
+    EXPECT_TRUE(delegate->menu()->isVisible());
+    delegate->menu()->hide();
 }
 
 } // namespace

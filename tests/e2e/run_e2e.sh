@@ -117,6 +117,18 @@ else
   fail "no failure line while another program holds Super+Shift+P"
 fi
 
+# A second start hands its option to the running Markora and ends.
+if timeout 10 "$markora" --toggle >"$out/second-start.log" 2>&1 && grep -q "already running" "$out/second-start.log"; then
+  wait_shown && pass "a second start with --toggle shows the running Markora's canvas" \
+    || fail "no canvas after a second start with --toggle"
+else
+  fail "a second start did not hand --toggle over: $(cat "$out/second-start.log")"
+fi
+timeout 10 "$markora" --quit >>"$out/second-start.log" 2>&1
+for _ in $(seq 50); do kill -0 "$conflict_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$conflict_pid" 2>/dev/null && fail "the running Markora is still there after --quit" \
+  || pass "a second start with --quit ends the running Markora"
+
 # A crash leaves exactly one log and the process dies of the signal it got. Under the
 # sanitizers their runtime owns the fatal signals, so the step is left to the plain build.
 if ldd "$markora" 2>/dev/null | grep -q libasan; then

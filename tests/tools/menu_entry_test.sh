@@ -11,6 +11,11 @@ chmod +x "$folder/prog"
 XDG_DATA_HOME=$d/share "$script" "$folder/prog" || { echo "FAIL: menu-entry failed"; exit 1; }
 entry=$d/share/applications/markora.desktop
 grep -q '^Exec="' "$entry" || { echo "FAIL: no quoted Exec line"; cat "$entry"; exit 1; }
+# The actions start the same program with their option.
+for option in toggle settings tutorial quit; do
+  grep -qxF "Exec=$(grep -m1 '^Exec=' "$entry" | cut -d= -f2-) --$option" "$entry" \
+    || { echo "FAIL: no action starts the program with --$option"; cat "$entry"; exit 1; }
+done
 # A second run leaves the same file.
 XDG_DATA_HOME=$d/share "$script" "$folder/prog"
 [[ $(ls -A "$d/share/applications") == markora.desktop ]] || { echo "FAIL: stray files"; ls -A "$d/share/applications"; exit 1; }
