@@ -3,6 +3,7 @@
 #include "app/ExportManager.h"
 #include "app/LaunchArguments.h"
 #include "app/OverlayWindowManager.h"
+#include "app/QtPlatformChoice.h"
 #include "platform/JsonFilePreferences.h"
 #include "platform/SingleInstance.h"
 #include "platform/null/NullPlatform.h"
@@ -38,6 +39,8 @@ ExportManager::ExportFormat exportFormatFor(FloatingToolbar::ExportFormat format
 
 int main(int argc, char* argv[])
 {
+    if (!QtPlatformChoice::apply())
+        return 1;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Markora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MARKORA_VERSION));
