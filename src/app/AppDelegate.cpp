@@ -257,9 +257,27 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     m_onboardingWindow = window;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->geometry().center() - window->rect().center());
+    // Opened while the overlay is shown, it floats above the canvases as the settings window
+    // does; under a canvas in draw mode its buttons could not be clicked.
+    window->winId();
+    WindowSystem& system = WindowSystem::shared();
+    system.prepare(window->windowHandle(), WindowRole::normal);
+    system.setLevel(window->windowHandle(), WindowLevel::floating);
+    if (m_overlayWindowManager)
+        m_overlayWindowManager->lowerCanvasForPanel();
+    new CloseWatcher(window, [this] { restoreCanvasUnlessPanelShown(m_settingsWindow); });
+    system.willShow(window->windowHandle());
     window->show();
+    system.didShow(window->windowHandle());
     window->raise();
     window->activateWindow();
+}
+
+void AppDelegate::restoreCanvasUnlessPanelShown(const QWidget* otherPanel)
+{
+    // The window being hidden may still count as visible here; only the other one is asked.
+    if (m_overlayWindowManager && !(otherPanel && otherPanel->isVisible()))
+        m_overlayWindowManager->restoreCanvasLevel();
 }
 
 void AppDelegate::showTutorial()
@@ -286,10 +304,7 @@ void AppDelegate::openSettings()
         m_overlayWindowManager->lowerCanvasForPanel();
     if (!m_settingsCloseObserved) {
         m_settingsCloseObserved = true;
-        new CloseWatcher(m_settingsWindow, [this] {
-            if (m_overlayWindowManager)
-                m_overlayWindowManager->restoreCanvasLevel();
-        });
+        new CloseWatcher(m_settingsWindow, [this] { restoreCanvasUnlessPanelShown(m_onboardingWindow); });
     }
     WindowSystem::shared().setLevel(m_settingsWindow->windowHandle(), WindowLevel::floating);
     WindowSystem::shared().willShow(m_settingsWindow->windowHandle());

@@ -301,6 +301,46 @@ TEST_F(ShellFixture, EachTutorialOpeningReleasesTheWindowBefore)
     delete delegate->onboardingWindow();
 }
 
+// Under a canvas in draw mode the tutorial's buttons could not be clicked.
+TEST_F(ShellFixture, TheTutorialFloatsAboveShownCanvasesUntilItGoes)
+{
+    std::function<void()> lastDismiss;
+    launch();
+    delegate->setOnboardingFactory([&](std::function<void()> onDismiss) {
+        lastDismiss = std::move(onDismiss);
+        return new QWidget;
+    });
+    delegate->setSettingsFactory([] { return new QWidget; });
+    delegate->toggleOverlay();
+    ASSERT_EQ(levelOfCanvases(), WindowLevel::canvas);
+
+    delegate->showTutorial();
+    QWidget* tutorial = delegate->onboardingWindow();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(WindowSystem::shared().level(tutorial->windowHandle()), WindowLevel::floating);
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    lastDismiss();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+    EXPECT_TRUE(manager().isActive());
+
+    // With the settings window open too, the canvases wait for both to go.
+    delegate->showTutorial();
+    delegate->openSettings();
+    lastDismiss();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal) << "the settings window is still open";
+    delegate->settingsWindow()->close();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+
+    delegate->showTutorial();
+    delegate->openSettings();
+    delegate->settingsWindow()->close();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal) << "the tutorial is still open";
+    delegate->onboardingWindow()->close();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+    delete delegate->settingsWindow();
+    delete delegate->onboardingWindow();
+}
+
 TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown)
 {
     launch();
