@@ -53,11 +53,13 @@ OverlayView::OverlayView(
     , m_modes(interactionMode)
     , m_scheduler(scheduler)
     , m_canvas(std::make_unique<DrawingCanvas>(drawingState, scheduler, true))
-    , m_badgeOpacity(scheduler, this, [this] { updateArea(ModeIndicatorView::paintedArea(modeIndicatorFrame())); })
-    , m_hintProgress(scheduler, this, [this] { updateArea(KeystrokeHintView::paintedArea(hintFrame())); })
-    , m_whiteboardOpacity(
-          scheduler, this, [this] { update(); }, drawingState.whiteboardMode() ? 1.0 : 0.0)
+    , m_whiteboardOpacity(drawingState.whiteboardMode() ? 1.0 : 0.0)
 {
+    connect(&m_badgeOpacity, &AnimatedValue::valueChanged, this,
+        [this] { updateArea(ModeIndicatorView::paintedArea(modeIndicatorFrame())); });
+    connect(&m_hintProgress, &AnimatedValue::valueChanged, this,
+        [this] { updateArea(KeystrokeHintView::paintedArea(hintFrame())); });
+    connect(&m_whiteboardOpacity, &AnimatedValue::valueChanged, this, [this] { update(); });
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint fills its whole area itself
     setMouseTracking(true);
@@ -81,7 +83,7 @@ OverlayView::OverlayView(
     connect(&m_state, &DrawingState::elementsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
     connect(&m_state, &DrawingState::whiteboardModeChanged, this,
-        [this](bool on) { m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, kWhiteboardFadeMs, Tween::Curve::easeInOut); });
+        [this](bool on) { m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad}); });
     connect(&m_state, &DrawingState::selectedColorChanged, m_textField, &TextInputOverlay::setColor);
     connect(&m_state, &DrawingState::strokeThicknessChanged, this, [this](double thickness) {
         m_textField->setFontSize(thickness);
@@ -114,8 +116,8 @@ QString OverlayView::pendingText() const
 
 bool OverlayView::isAnimating() const
 {
-    return (m_canvas ? m_canvas->isAnimating() : m_gpuCanvas->isAnimating()) || m_badgeOpacity.isMoving()
-        || m_hintProgress.isMoving() || m_whiteboardOpacity.isMoving();
+    return (m_canvas ? m_canvas->isAnimating() : m_gpuCanvas->isAnimating()) || m_badgeOpacity.isRunning()
+        || m_hintProgress.isRunning() || m_whiteboardOpacity.isRunning();
 }
 
 QColor OverlayView::accentColor()
@@ -721,10 +723,10 @@ void OverlayView::handleModeChange()
     if (!inDrawMode())
         finishDrag(false);
     m_showModeIndicator = true;
-    m_badgeOpacity.animateTo(1.0, kBadgeFadeInMs, Tween::Curve::easeInOut);
+    m_badgeOpacity.animateTo(1.0, Ease{kBadgeFadeInMs, QEasingCurve::InOutQuad});
     // Plain timers: a later change does not cancel them.
     m_scheduler.after(std::chrono::milliseconds(kBadgeHoldMs), this, [this] {
-        m_badgeOpacity.animateTo(0.0, kBadgeFadeOutMs, Tween::Curve::easeInOut);
+        m_badgeOpacity.animateTo(0.0, Ease{kBadgeFadeOutMs, QEasingCurve::InOutQuad});
         m_scheduler.after(std::chrono::milliseconds(kBadgeFadeOutMs), this, [this] {
             m_showModeIndicator = false;
             updateArea(ModeIndicatorView::paintedArea(modeIndicatorFrame()));
@@ -793,7 +795,7 @@ void OverlayView::showKeystrokeHint(const Notification& notification)
     delete m_hintWorkItem; // a newer hint restarts the hold
     m_hintVisible = true;
     m_hintLeaving = false;
-    m_hintProgress.animateTo(1.0, Tween::kSpringDurationMs, Tween::Curve::spring);
+    m_hintProgress.animateTo(1.0, Spring{0.3, 0.65});
     m_hintWorkItem = new QObject(this);
     m_scheduler.after(std::chrono::milliseconds(kHintHoldMs), m_hintWorkItem, [this] { hideKeystrokeHint(); });
     updateArea(KeystrokeHintView::paintedArea(hintFrame()));
@@ -805,5 +807,5 @@ void OverlayView::hideKeystrokeHint()
     m_hintWorkItem = nullptr;
     m_hintVisible = false;
     m_hintLeaving = true;
-    m_hintProgress.animateTo(0.0, kHintFadeOutMs, Tween::Curve::easeOut);
+    m_hintProgress.animateTo(0.0, Ease{kHintFadeOutMs, QEasingCurve::OutQuad});
 }

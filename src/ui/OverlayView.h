@@ -3,7 +3,7 @@
 #include "state/DrawingState.h"
 #include "state/DrawingTool.h"
 #include "state/InteractionModeManager.h"
-#include "ui/Tween.h"
+#include "ui/AnimatedValue.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -158,14 +158,14 @@ private:
     std::optional<QPointF> m_spotlightPosition;
 
     bool m_showModeIndicator = false;
-    Tween m_badgeOpacity;
+    AnimatedValue m_badgeOpacity;
     std::optional<DrawingTool> m_hintTool;
     QString m_hintKey;
     bool m_hintVisible = false;
     bool m_hintLeaving = false;
-    Tween m_hintProgress;
+    AnimatedValue m_hintProgress;
     QPointer<QObject> m_hintWorkItem;
-    Tween m_whiteboardOpacity;
+    AnimatedValue m_whiteboardOpacity;
 
     QRectF m_lastSelectionArea;
     bool m_loadedAnnotations = false;

@@ -14,6 +14,12 @@ public:
     static constexpr std::chrono::milliseconds kFrame{8};
 
     ManualAnimationClock()
+        : ManualAnimationClock(m_ownScheduler)
+    {
+    }
+    // On a scheduler the fixture already drives.
+    explicit ManualAnimationClock(ManualScheduler& on)
+        : scheduler(on)
     {
         Scheduler::setShared(&scheduler);
         m_driver.install();
@@ -45,7 +51,11 @@ public:
     }
     qint64 elapsedMs() const { return scheduler.monotonicMs(); }
 
-    ManualScheduler scheduler;
+private:
+    ManualScheduler m_ownScheduler;
+
+public:
+    ManualScheduler& scheduler;
 
 private:
     // Animations started in a frame join Qt's timer on the next turn of the event loop.

@@ -4,6 +4,7 @@
 #include "render/DrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
 #include "state/InteractionModeManager.h"
+#include "support/ManualAnimationClock.h"
 #include "ui/OverlayView.h"
 
 #include <QBackingStore>
@@ -73,7 +74,11 @@ protected:
         return image;
     }
 
+    // Moves the scheduler and Qt's animation timer together, so fades run on the test's clock.
+    void advance(std::chrono::milliseconds by) { animations.advance(by); }
+
     InteractionModeManager modes;
+    ManualAnimationClock animations{clock};
     std::unique_ptr<OverlayView> view;
     QObject observerContext;
     QList<Notification> captures;

@@ -22,16 +22,16 @@ TEST_F(Layers, ModeBadgeFadesInHoldsAndGoesOnPlainTimers)
     EXPECT_FALSE(view->showModeIndicator());
     modes.switchTo(InteractionMode::interact);
     EXPECT_TRUE(view->showModeIndicator());
-    clock.advance(300ms);
+    advance(300ms);
     EXPECT_DOUBLE_EQ(view->modeIndicatorOpacity(), 1.0);
-    clock.advance(700ms); // 1 s: a second change shows it again
+    advance(700ms); // 1 s: a second change shows it again
     modes.switchTo(InteractionMode::draw);
-    clock.advance(500ms); // 1.5 s: the first change's fade begins
-    clock.advance(250ms);
+    advance(500ms); // 1.5 s: the first change's fade begins
+    advance(250ms);
     EXPECT_LT(view->modeIndicatorOpacity(), 0.9);
-    clock.advance(250ms); // 2 s: removed, although the second change showed it
+    advance(250ms); // 2 s: removed, although the second change showed it
     EXPECT_FALSE(view->showModeIndicator());
-    clock.advance(1500ms); // the second change's timers run out too
+    advance(1500ms); // the second change's timers run out too
     EXPECT_FALSE(view->showModeIndicator());
     EXPECT_EQ(clock.pendingCount(), 0) << "nothing keeps running once it is gone";
     EXPECT_FALSE(view->isAnimating());
@@ -43,7 +43,7 @@ TEST_F(Layers, ModeBadgeSitsCentredAHundredPointsAboveTheBottom)
     const QRectF frame = view->modeIndicatorFrame();
     EXPECT_NEAR(frame.center().x(), kViewSize.width() / 2.0, 0.5);
     EXPECT_DOUBLE_EQ(frame.bottom(), kViewSize.height() - 100.0);
-    clock.advance(300ms);
+    advance(300ms);
     const QImage image = fullRepaint();
     EXPECT_GT(image.pixelColor(frame.center().toPoint()).alpha(), 150);
 }
@@ -57,16 +57,16 @@ TEST_F(Layers, KeystrokeHintShowsTheLatestToolAndHidesAfterItsHold)
     post(QVariant::fromValue(DrawingTool::marker), QStringLiteral("⌃3"));
     EXPECT_TRUE(view->hintVisible());
     EXPECT_EQ(view->hintTool(), DrawingTool::marker);
-    clock.advance(1000ms);
+    advance(1000ms);
     post(QVariant::fromValue(DrawingTool::arrow), QStringLiteral("⌃7"));
     EXPECT_EQ(view->hintTool(), DrawingTool::arrow);
     EXPECT_EQ(view->hintKey(), QStringLiteral("⌃7"));
-    clock.advance(1399ms);
+    advance(1399ms);
     EXPECT_TRUE(view->hintVisible()) << "the second post restarted the hold";
-    clock.advance(1ms);
+    advance(1ms);
     EXPECT_FALSE(view->hintVisible());
     EXPECT_EQ(view->hintTool(), DrawingTool::arrow) << "the last values stay";
-    clock.advance(300ms);
+    advance(300ms);
     EXPECT_EQ(clock.pendingCount(), 0);
 
     for (const auto& [tool, key] : {std::pair{QVariant::fromValue(DrawingTool::pen), QVariant(3)},
@@ -103,7 +103,7 @@ TEST_F(Layers, WhiteboardHidesTheScreenUnderItsGrid)
     EXPECT_EQ(board.lineCount(900), 19);
 
     state->setWhiteboardMode(true);
-    clock.advance(400ms);
+    advance(400ms);
     EXPECT_DOUBLE_EQ(view->whiteboardOpacity(), 1.0);
     draw({{120, 120}, {180, 120}});
     const QImage image = fullRepaint();
@@ -116,7 +116,7 @@ TEST_F(Layers, WhiteboardHidesTheScreenUnderItsGrid)
     EXPECT_EQ(image.pixelColor(150, 120), state->selectedColor()) << "drawing lies over the board";
 
     state->setWhiteboardMode(false);
-    clock.advance(400ms);
+    advance(400ms);
     EXPECT_EQ(fullRepaint().pixelColor(75, 75).alpha(), 0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(Layers, SelectionBoxAndHandlesShowForTheSelectTool)
 TEST_F(Layers, PartialRepaintsAddUpToAFullRepaint)
 {
     state->setWhiteboardMode(true);
-    clock.advance(400ms);
+    advance(400ms);
     struct Step {
         DrawingTool tool;
         QList<QPointF> points;
@@ -171,7 +171,7 @@ TEST_F(Layers, PartialRepaintsAddUpToAFullRepaint)
         release(s.points.last());
         flush();
     }
-    clock.advance(1000ms); // laser frames
+    advance(1000ms); // laser frames
     state->selectTool(DrawingTool::select);
     drag({{450, 90}, {470, 110}}); // move the marker
     state->selectTool(DrawingTool::spotlight);
@@ -225,7 +225,7 @@ TEST_F(Layers, IdleViewSchedulesNothing)
     draw({{10, 10}, {50, 50}});
     state->selectTool(DrawingTool::spotlight);
     moveTo({100, 100});
-    clock.advance(5000ms);
+    advance(5000ms);
     EXPECT_EQ(clock.pendingCount(), 0);
     EXPECT_FALSE(view->isAnimating());
 }
@@ -269,7 +269,7 @@ TEST_F(Layers, EveryToolSnapshot)
     state->setSelectedColor(Qt::white);
     state->setStrokeThickness(5);
     state->addTextElement({640, 250}, QStringLiteral("Text 20pt"));
-    clock.advance(500ms); // the laser a little faded
+    advance(500ms); // the laser a little faded
     QImage picture = snapshotBackdrop(kViewSize);
     {
         QPainter painter(&picture);
@@ -296,7 +296,7 @@ TEST_F(Layers, OverlaysSnapshot)
     NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
         {{QStringLiteral("tool"), QVariant::fromValue(DrawingTool::select)},
             {QStringLiteral("key"), QStringLiteral("⌃S")}});
-    clock.advance(700ms);
+    advance(700ms);
     QImage picture = snapshotBackdrop(kViewSize);
     {
         QPainter painter(&picture);
