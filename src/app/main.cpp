@@ -10,6 +10,7 @@
 #include "platform/x11/X11Platform.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "ui/BrandStyle.h"
 #include "ui/FloatingToolbar.h"
 #include "ui/ToolbarPanelView.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     // What the settings window's About card shows as the build and the application's identifier.
     app.setProperty("buildVersion", QStringLiteral(MARKORA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("markora"));
+    QApplication::setWindowIcon(BrandStyle::applicationIcon());
 
     const std::optional<LaunchRequest> request = LaunchArguments::parse(QCoreApplication::arguments().mid(1));
     if (!request) {

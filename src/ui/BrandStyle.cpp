@@ -48,3 +48,9 @@ QLinearGradient BrandStyle::barGradient()
     static const QLinearGradient gradient = accent(QPointF(0, 1), QPointF(0, 0));
     return gradient;
 }
+
+QIcon BrandStyle::applicationIcon()
+{
+    QIcon icon(QStringLiteral(":/icons/markora.svg"));
+    return icon.pixmap(16).isNull() ? QIcon() : icon;
+}

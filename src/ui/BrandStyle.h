@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLinearGradient>
 
 // The brand's colours and the two gradients every floating view is painted with.
@@ -23,4 +24,6 @@ struct BrandStyle {
     // and monospaced designs ask for those styles where the desktop has them.
     enum class Design { standard, rounded, monospaced };
     static QFont font(double size, QFont::Weight weight, Design design = Design::standard, double tracking = 0);
+    // The program's icon, for its windows; null where Qt's SVG plugin is missing.
+    static QIcon applicationIcon();
 };

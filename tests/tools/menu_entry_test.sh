@@ -16,6 +16,8 @@ for option in toggle settings tutorial quit; do
   grep -qxF "Exec=$(grep -m1 '^Exec=' "$entry" | cut -d= -f2-) --$option" "$entry" \
     || { echo "FAIL: no action starts the program with --$option"; cat "$entry"; exit 1; }
 done
+grep -qx "Icon=markora" "$entry" && [[ -s $d/share/icons/hicolor/scalable/apps/markora.svg ]] \
+  || { echo "FAIL: the entry's icon is not installed"; exit 1; }
 # A second run leaves the same file.
 XDG_DATA_HOME=$d/share "$script" "$folder/prog"
 [[ $(ls -A "$d/share/applications") == markora.desktop ]] || { echo "FAIL: stray files"; ls -A "$d/share/applications"; exit 1; }
