@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -22,6 +23,10 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::defaultSocketPath(const QString& display)
 {
     QString name = display.isEmpty() ? QStringLiteral("none") : display;
+    // ":0" and ":0.0" name one display: the screen number after the dot does not count.
+    static const QRegularExpression screenSuffix(QStringLiteral("^(.*:\\d+)\\.\\d+$"));
+    if (const QRegularExpressionMatch match = screenSuffix.match(name); match.hasMatch())
+        name = match.captured(1);
     for (QChar& c : name)
         if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-'))
             c = QLatin1Char('_');

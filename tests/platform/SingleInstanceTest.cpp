@@ -65,6 +65,8 @@ TEST(SingleInstancePathTest, EachDisplayHasItsOwnSocketAndTheNameCannotLeaveTheF
 {
     const QString zero = SingleInstance::defaultSocketPath(QStringLiteral(":0"));
     EXPECT_NE(zero, SingleInstance::defaultSocketPath(QStringLiteral(":1")));
+    EXPECT_EQ(zero, SingleInstance::defaultSocketPath(QStringLiteral(":0.0"))) << "one display, two spellings";
+    EXPECT_NE(SingleInstance::defaultSocketPath(QStringLiteral("host:0")), zero);
     const QString folder = QFileInfo(zero).absolutePath();
     for (const QString& display : {QStringLiteral("../../etc/x"), QStringLiteral("host:10.0"), QString()}) {
         const QFileInfo socket(SingleInstance::defaultSocketPath(display));
