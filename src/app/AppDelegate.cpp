@@ -260,12 +260,17 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     // Opened while the overlay is shown, it floats above the canvases as the settings window
     // does; under a canvas in draw mode its buttons could not be clicked.
     window->winId();
-    WindowSystem& system = WindowSystem::shared();
-    system.prepare(window->windowHandle(), WindowRole::normal);
-    system.setLevel(window->windowHandle(), WindowLevel::floating);
+    WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
+    new CloseWatcher(window, [this] { restoreCanvasUnlessPanelShown(m_settingsWindow); });
+    showAboveCanvases(window);
+}
+
+void AppDelegate::showAboveCanvases(QWidget* window)
+{
     if (m_overlayWindowManager)
         m_overlayWindowManager->lowerCanvasForPanel();
-    new CloseWatcher(window, [this] { restoreCanvasUnlessPanelShown(m_settingsWindow); });
+    WindowSystem& system = WindowSystem::shared();
+    system.setLevel(window->windowHandle(), WindowLevel::floating);
     system.willShow(window->windowHandle());
     window->show();
     system.didShow(window->windowHandle());
@@ -300,18 +305,11 @@ void AppDelegate::openSettings()
         if (QScreen* screen = QGuiApplication::primaryScreen())
             m_settingsWindow->move(screen->geometry().center() - m_settingsWindow->rect().center());
     }
-    if (m_overlayWindowManager)
-        m_overlayWindowManager->lowerCanvasForPanel();
     if (!m_settingsCloseObserved) {
         m_settingsCloseObserved = true;
         new CloseWatcher(m_settingsWindow, [this] { restoreCanvasUnlessPanelShown(m_onboardingWindow); });
     }
-    WindowSystem::shared().setLevel(m_settingsWindow->windowHandle(), WindowLevel::floating);
-    WindowSystem::shared().willShow(m_settingsWindow->windowHandle());
-    m_settingsWindow->show();
-    WindowSystem::shared().didShow(m_settingsWindow->windowHandle());
-    m_settingsWindow->raise();
-    m_settingsWindow->activateWindow();
+    showAboveCanvases(m_settingsWindow);
 }
 
 void AppDelegate::openKeyboardShortcuts()

@@ -74,6 +74,8 @@ public:
     QWidget* settingsWindow() const { return m_settingsWindow; }
 
 private:
+    // The settings window and the tutorial float above the canvases, which step down meanwhile.
+    void showAboveCanvases(QWidget* window);
     // After the settings window or the tutorial went: the canvases rise again unless the other is open.
     void restoreCanvasUnlessPanelShown(const QWidget* otherPanel);
     void setupMenuBarItem();

@@ -50,7 +50,6 @@ const DrawingElement* DrawingCanvas::preview() const
 
 void DrawingCanvas::rebuildLayer()
 {
-    m_cachedCount = 0;
     m_inLayer.clear();
     if (m_size.isEmpty()) {
         m_layer = {};
@@ -108,15 +107,14 @@ void DrawingCanvas::extendLayer()
     if (m_layer.isNull())
         return;
     const QList<DrawingElement>& elements = m_state.elements();
-    if (m_cachedCount >= elements.size() || !isCacheable(elements.at(m_cachedCount)))
+    if (m_inLayer.size() >= elements.size() || !isCacheable(elements.at(m_inLayer.size())))
         return;
     QPainter painter(&m_layer);
     painter.setRenderHint(QPainter::Antialiasing);
     const QDateTime now = m_scheduler.now();
-    while (m_cachedCount < elements.size() && isCacheable(elements.at(m_cachedCount))) {
-        ElementPainter::paintElement(painter, elements.at(m_cachedCount), now);
-        m_inLayer.append(elements.at(m_cachedCount));
-        ++m_cachedCount;
+    while (m_inLayer.size() < elements.size() && isCacheable(elements.at(m_inLayer.size()))) {
+        ElementPainter::paintElement(painter, elements.at(m_inLayer.size()), now);
+        m_inLayer.append(elements.at(m_inLayer.size()));
     }
 }
 
@@ -125,7 +123,7 @@ QList<DrawingElement> DrawingCanvas::liveExtras() const
     const QList<DrawingElement>& elements = m_state.elements();
     const qsizetype end = elements.size() - (preview() ? 1 : 0);
     QList<DrawingElement> extras;
-    for (qsizetype i = std::min(m_cachedCount, end); i < end; ++i)
+    for (qsizetype i = std::min(m_inLayer.size(), end); i < end; ++i)
         extras.append(elements.at(i));
     return extras;
 }
@@ -192,7 +190,6 @@ bool DrawingCanvas::repaintChangedArea(QRectF& dirty)
     m_inLayer.reserve(cacheable);
     for (qsizetype i = 0; i < cacheable; ++i)
         m_inLayer.append(elements.at(i));
-    m_cachedCount = cacheable;
     dirty = {};
     if (pixels.isEmpty())
         return true;
@@ -223,8 +220,9 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
     const QList<QPointF> noPoints;
     const QList<QPointF>& previewPoints = preview ? (*preview)->points : noPoints;
 
-    const bool layerStillValid = m_cachedCount <= elements.size()
-        && (m_cachedCount == 0 || &elements.at(m_cachedCount - 1).fields() == &m_inLayer.last().fields());
+    const qsizetype cached = m_inLayer.size();
+    const bool layerStillValid
+        = cached <= elements.size() && (cached == 0 || &elements.at(cached - 1).fields() == &m_inLayer.last().fields());
     QRectF dirty;
     bool everything = false;
     bool grewByOne = false;
@@ -262,7 +260,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
             everything = true;
             break;
         }
-        const qsizetype firstNew = m_cachedCount;
+        const qsizetype firstNew = m_inLayer.size();
         extendLayer();
         // Elements that moved into the layer look as they did; only the new ones and the
         // preview they replace need painting.
@@ -330,13 +328,13 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const QList<DrawingElement>& elements = m_state.elements();
-    if (m_cachedCount >= elements.size())
+    if (m_inLayer.size() >= elements.size())
         return;
     // Only a laser reads the clock.
     QDateTime now;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (qsizetype i = m_cachedCount; i < elements.size(); ++i) {
+    for (qsizetype i = m_inLayer.size(); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
         if (element->tool == DrawingTool::laserPointer && !now.isValid())
             now = m_scheduler.now();
@@ -382,7 +380,7 @@ bool DrawingCanvas::hasFadingLaser() const
 {
     QDateTime now;
     const QList<DrawingElement>& elements = m_state.elements();
-    for (qsizetype i = std::min(m_cachedCount, elements.size()); i < elements.size(); ++i) {
+    for (qsizetype i = std::min(m_inLayer.size(), elements.size()); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
         if (element->tool != DrawingTool::laserPointer)
             continue;
@@ -407,7 +405,7 @@ void DrawingCanvas::onFrame()
     m_frameScheduled = false;
     QRectF lasers;
     const QList<DrawingElement>& elements = m_state.elements();
-    for (qsizetype i = std::min(m_cachedCount, elements.size()); i < elements.size(); ++i)
+    for (qsizetype i = std::min(m_inLayer.size(), elements.size()); i < elements.size(); ++i)
         if (elements.at(i)->tool == DrawingTool::laserPointer)
             lasers = lasers.united(ElementPainter::paintBounds(elements.at(i)));
     if (!lasers.isEmpty())

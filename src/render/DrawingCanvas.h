@@ -42,7 +42,7 @@ public:
     void paintUncached(QPainter& painter) const;
     bool isAnimating() const { return m_frameScheduled; }
     // How many elements the layer holds (the rest are drawn on every repaint).
-    qsizetype cachedCount() const { return m_cachedCount; }
+    qsizetype cachedCount() const { return m_inLayer.size(); }
 
 signals:
     // Part of the canvas looks different; a null rectangle means all of it.
@@ -72,9 +72,8 @@ private:
     QSize m_size;
     double m_dpr = 1.0;
     QImage m_layer;
-    qsizetype m_cachedCount = 0;
-    // The elements the layer holds, sharing their fields with the drawing's: a change of an
-    // element gives it fields of its own, which tells what changed.
+    // The elements the layer holds, in order from the drawing's first, sharing their fields with
+    // the drawing's: a change of an element gives it fields of its own, which tells what changed.
     QList<DrawingElement> m_inLayer;
     QList<DrawingElement> m_lastLiveExtras;
     // The preview as last announced, to know what area its next change uncovers.

@@ -51,6 +51,5 @@ QLinearGradient BrandStyle::barGradient()
 
 QIcon BrandStyle::applicationIcon()
 {
-    QIcon icon(QStringLiteral(":/icons/markora.svg"));
-    return icon.pixmap(16).isNull() ? QIcon() : icon;
+    return QIcon(QStringLiteral(":/icons/markora.svg"));
 }

@@ -24,6 +24,6 @@ struct BrandStyle {
     // and monospaced designs ask for those styles where the desktop has them.
     enum class Design { standard, rounded, monospaced };
     static QFont font(double size, QFont::Weight weight, Design design = Design::standard, double tracking = 0);
-    // The program's icon, for its windows; null where Qt's SVG plugin is missing.
+    // The program's icon, for its windows; it draws nothing where Qt's SVG plugin is missing.
     static QIcon applicationIcon();
 };

@@ -29,8 +29,8 @@ start_xvfb() { # log-folder: Xvfb on a display number nobody uses
 }
 
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
-# A loaded machine (the sanitizer build beside other tests) has been seen to take over ten
-# seconds to map the first canvas: poll, and give it time.
+# A loaded machine (the sanitizer build beside other tests) can take seconds to map a window:
+# poll, and give it time.
 wait_shown() { for _ in $(seq 300); do canvas_shown && return 0; sleep 0.1; done; return 1; }
 # What a failed wait leaves to go on: is the program alive, what did it print, which of its
 # windows exist, and where its threads stand.

@@ -9,7 +9,7 @@ namespace {
 TEST(BrandStyleTest, TheApplicationIconIsTheBrandDiscWithAWhitePencil)
 {
     const QIcon icon = BrandStyle::applicationIcon();
-    ASSERT_FALSE(icon.isNull()) << "the SVG plugin or the icon resource is missing";
+    ASSERT_FALSE(icon.isNull()) << "the icon resource is missing";
     const QImage image = icon.pixmap(128).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(128, 128));
     EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0) << "round, not square";

@@ -12,6 +12,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,8 +72,6 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
         if (!wanted.contains(key))
             dropped.append(key);
     ungrabKeys(dropped);
-    grab.keycodes = keycodes;
-    grab.mask = mask;
     grab.held = wanted;
     return HotkeyRegistry::kNoError;
 }
@@ -88,7 +87,7 @@ void X11HotkeyGrabber::ungrabKeys(const QList<GrabbedKey>& keys)
 
 int X11HotkeyGrabber::grab(const HotkeyCombination& combination)
 {
-    Grab grab{combination, {}, 0, {}};
+    Grab grab{combination, {}};
     const int status = grabKeys(grab);
     if (status == HotkeyRegistry::kNoError)
         m_grabs.append(grab);
@@ -105,13 +104,14 @@ void X11HotkeyGrabber::ungrab(const HotkeyCombination& combination)
         }
 }
 
+bool X11HotkeyGrabber::Grab::takes(std::uint8_t keycode, std::uint16_t state) const
+{
+    return held.contains(GrabbedKey{keycode, std::uint16_t(state & X11KeyMapping::relevantMask())});
+}
+
 bool X11HotkeyGrabber::holds(std::uint8_t keycode, std::uint16_t state) const
 {
-    const std::uint16_t mask = state & X11KeyMapping::relevantMask();
-    for (const Grab& grab : m_grabs)
-        if (grab.mask == mask && grab.keycodes.contains(keycode))
-            return true;
-    return false;
+    return std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& grab) { return grab.takes(keycode, state); });
 }
 
 void X11HotkeyGrabber::keyboardMappingChanged()
@@ -163,7 +163,7 @@ bool X11HotkeyGrabber::nativeEventFilter(const QByteArray& eventType, void* mess
         return true;
     }
     for (const Grab& grab : std::as_const(m_grabs))
-        if (grab.keycodes.contains(key->detail) && grab.mask == (key->state & X11KeyMapping::relevantMask())) {
+        if (grab.takes(key->detail, key->state)) {
             const bool repeat = m_down.contains(key->detail);
             m_down.insert(key->detail);
             if (!repeat && onPressed)

@@ -35,10 +35,10 @@ private:
     };
     struct Grab {
         HotkeyCombination combination;
-        QList<std::uint8_t> keycodes;
-        std::uint16_t mask = 0;
         // What the server holds for us: each key code with each lock variant of the mask.
         QList<GrabbedKey> held;
+        // The lock-free variant is among those held, so a key event's other modifiers decide.
+        bool takes(std::uint8_t keycode, std::uint16_t state) const;
     };
     // Grabs what the current map asks for and lets go of the rest.
     int grabKeys(Grab& grab);
