@@ -134,6 +134,9 @@ void AppDelegate::launchSweep()
             continue;
         if (m_overlayWindowManager && m_overlayWindowManager->ownsWindow(window))
             continue;
+        // Hidden, the tray keeps the icon's place one pixel wide.
+        if (m_statusItem && m_statusItem->ownsWindow(window))
+            continue;
         window->hide();
     }
 }

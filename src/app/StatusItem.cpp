@@ -1,6 +1,6 @@
 #include "app/StatusItem.h"
 
-#include "ui/SymbolIcon.h"
+#include "ui/BrandStyle.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -10,29 +10,16 @@
 #include <cstdio>
 
 namespace {
-QIcon symbolIcon(const QString& name, bool disabled)
-{
-    QIcon icon;
-    for (const int size : {16, 22, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Dimmed, as a disabled item looks in the tray.
-        painter.setOpacity(disabled ? 0.45 : 1.0);
-        SymbolIcon::paint(painter, name, QRectF(0, 0, size, size), QBrush(Qt::white), size * 0.8);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+// Dimmed, as a disabled item looks in the tray.
+constexpr double kDisabledOpacity = 0.45;
 } // namespace
 
 StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::printf("ℹ️ No system tray on this desktop: Markora runs on its hotkey (Super+Shift+P); start it again for its menu\n");
+        std::printf("ℹ️ No system tray on this desktop: Markora runs on its hotkey (Super+Shift+P); start it again "
+                    "for its menu\n");
         std::fflush(stdout);
         return;
     }
@@ -59,7 +46,30 @@ void StatusItem::setImage(const QString& systemImage, const QString& accessibili
     m_disabled = disabled;
     if (!m_tray)
         return;
-    m_tray->setIcon(symbolIcon(systemImage, disabled));
+    m_tray->setIcon(trayIcon(disabled));
     m_tray->setToolTip(accessibilityDescription);
     m_tray->show();
+}
+
+bool StatusItem::ownsWindow(const QWidget* window) const
+{
+    // Qt's class for the embedded icon; a StatusNotifierItem has no window here.
+    return m_tray && window && window->inherits("QSystemTrayIconSys");
+}
+
+QIcon StatusItem::trayIcon(bool disabled)
+{
+    const QIcon brand = BrandStyle::applicationIcon();
+    QIcon icon;
+    // Trays ask for 16 to 64 pixels; StatusNotifierItem hosts take the pixmaps as they are.
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setOpacity(disabled ? kDisabledOpacity : 1.0);
+        brand.paint(&painter, QRect(0, 0, size, size));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

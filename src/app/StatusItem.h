@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
-// The tray icon with its menu. Where the desktop has no tray, it says so once on the console
-// and the program runs on its hotkey alone.
+// The tray icon with its menu: an XEmbed icon in a classic tray, a StatusNotifierItem where a
+// watcher runs on the session bus (Qt picks). Where the desktop has no tray, it says so once on
+// the console and the program runs on its hotkey alone.
 class StatusItem final : public QObject {
 public:
     explicit StatusItem(QObject* parent = nullptr);
@@ -15,12 +18,18 @@ public:
 
     bool isAvailable() const { return m_tray != nullptr; }
     void setMenu(QMenu* menu);
-    // `disabled` draws the symbol dimmed.
+    // `disabled` draws the icon dimmed.
     void setImage(const QString& systemImage, const QString& accessibilityDescription, bool disabled);
 
     QString systemImage() const { return m_systemImage; }
     QString accessibilityDescription() const { return m_description; }
     bool isDisabled() const { return m_disabled; }
+
+    // In an XEmbed tray the icon is a top-level widget of its own, which must stay shown.
+    bool ownsWindow(const QWidget* window) const;
+
+    // The program's icon, which reads on light and dark panels alike, at the tray's sizes.
+    static QIcon trayIcon(bool disabled);
 
 private:
     QSystemTrayIcon* m_tray = nullptr;

@@ -10,6 +10,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+require_tools() { # tool...: a machine without one of them skips the test
+  for tool; do command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }; done
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
