@@ -45,16 +45,18 @@ wait_for() { # seconds check...: polls the check
   for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-# The menu: a window of Markora's named after it and wider than the icon.
-menu_shown() {
+# The menu: a window of Markora's named after it and wider than the icon; its geometry as
+# "W H X Y".
+menu_geometry() {
   local w WIDTH HEIGHT X Y SCREEN WINDOW
   for w in $(xdotool search --onlyvisible --classname '^markora$' 2>/dev/null); do
     [[ $(xdotool getwindowname "$w" 2>/dev/null) == Markora ]] || continue
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    ((WIDTH > 60)) && return 0
+    ((WIDTH > 60)) && { echo "$WIDTH $HEIGHT $X $Y"; return 0; }
   done
   return 1
 }
+menu_shown() { menu_geometry >/dev/null; }
 menu_hidden() { ! menu_shown; }
 settings_shown() { xdotool search --onlyvisible --name "^Markora Settings$" >/dev/null 2>&1; }
 # The distance from "r,g,b" to the nearest pixel of a rectangle of a screenshot.
@@ -105,13 +107,15 @@ distance=$(nearest_distance "$out/01-tray-light.png" "$iw" "$ih" "$ix" "$iy" "$d
   || fail "no pixel of the icon is near dimmed coral $dimmed (nearest is $distance away)"
 convert "$out/01-tray-light.png" -crop 120x40+$((ix + iw - 120))+0 +repage -scale 400% "$out/01-tray-light-zoom.png"
 
-# A left click (Trigger) opens the menu; its Settings entry, third of the actions, opens the window.
+# A left click (Trigger) opens the menu; a click on its Settings entry opens the window. Of the
+# menu's six rows and two thin separators, Settings is the third row: 34 % to 50 % of the way down.
 cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
 xdotool mousemove "$cx" "$cy" click 1
 if wait_for 10 menu_shown; then
   pass "a left click on the icon opens the menu"
   import -window root "$out/02-menu.png"
-  xdotool key Down Down Down Return
+  read -r mw mh mx my <<<"$(menu_geometry)"
+  xdotool mousemove $((mx + mw / 3)) $((my + mh * 42 / 100)) click 1
   wait_for 15 settings_shown && pass "the menu's Settings entry opens \"Markora Settings\"" \
     || fail "no \"Markora Settings\" window after the menu's Settings entry"
   import -window root "$out/03-settings.png"
