@@ -9,6 +9,7 @@
 #include "platform/WindowSystem.h"
 #include "state/KeyText.h"
 #include "state/NotificationNames.h"
+#include "state/ShortcutNames.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -113,7 +114,8 @@ void AppDelegate::applicationDidFinishLaunching()
             m_mainHotkeyCode = parsed->code;
             m_mainHotkeyMods = parsed->modifiers;
         }
-    m_mainHotkeyID = m_globalHotkeyManager->registerHotkey(m_mainHotkeyCode, m_mainHotkeyMods);
+    m_mainHotkeyID
+        = m_globalHotkeyManager->registerHotkey(m_mainHotkeyCode, m_mainHotkeyMods, {}, ShortcutNames::toggleOverlay());
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(
@@ -224,7 +226,8 @@ void AppDelegate::handleHotkeyChanged(const Notification& notification)
     if (m_mainHotkeyID && parsed->code == m_mainHotkeyCode && parsed->modifiers == m_mainHotkeyMods)
         return;
     // The new combination is grabbed before the old one is let go: if it fails, the old stays.
-    const auto newID = m_globalHotkeyManager->registerHotkey(parsed->code, parsed->modifiers);
+    const auto newID
+        = m_globalHotkeyManager->registerHotkey(parsed->code, parsed->modifiers, {}, ShortcutNames::toggleOverlay());
     if (!newID) {
         say("⚠️ Keeping the previous hotkey");
         return;

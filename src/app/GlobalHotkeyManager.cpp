@@ -32,17 +32,22 @@ void GlobalHotkeyManager::setDelegate(GlobalHotkeyManagerDelegate* delegate)
     m_delegateLifetime = dynamic_cast<QObject*>(delegate);
 }
 
+namespace {
+
+struct Named {
+    quint32 code;
+    NamedKey key;
+};
+constexpr std::array<Named, 3> kNamed{{
+    {KeyCodes::deleteBackward, NamedKey::deleteBackward},
+    {KeyCodes::deleteForward, NamedKey::deleteForward},
+    {KeyCodes::escape, NamedKey::escape},
+}};
+
+} // namespace
+
 std::optional<HotkeyCombination> GlobalHotkeyManager::combination(quint32 keyCode, KeyModifiers modifiers)
 {
-    struct Named {
-        quint32 code;
-        NamedKey key;
-    };
-    static constexpr std::array<Named, 3> kNamed{{
-        {KeyCodes::deleteBackward, NamedKey::deleteBackward},
-        {KeyCodes::deleteForward, NamedKey::deleteForward},
-        {KeyCodes::escape, NamedKey::escape},
-    }};
     for (const Named& n : kNamed)
         if (n.code == keyCode)
             return HotkeyCombination{n.key, 0, modifiers};
@@ -52,7 +57,8 @@ std::optional<HotkeyCombination> GlobalHotkeyManager::combination(quint32 keyCod
     return std::nullopt;
 }
 
-std::optional<quint32> GlobalHotkeyManager::registerHotkey(quint32 keyCode, KeyModifiers modifiers, Callback callback)
+std::optional<quint32> GlobalHotkeyManager::registerHotkey(
+    quint32 keyCode, KeyModifiers modifiers, Callback callback, const HotkeyName& name)
 {
     const quint32 id = s_globalNextID++;
     // No callback: the delegate answers, as long as it exists.
@@ -61,7 +67,7 @@ std::optional<quint32> GlobalHotkeyManager::registerHotkey(quint32 keyCode, KeyM
     int status = HotkeyRegistry::kHotKeyInvalidError;
     HotkeyRegistry::HotkeyRef ref = 0;
     if (const auto keys = combination(keyCode, modifiers))
-        status = m_registry.registerHotKey(*keys, id, &ref);
+        status = m_registry.registerHotKey(*keys, id, &ref, name);
     if (status == HotkeyRegistry::kNoError) {
         m_hotkeyRefs.insert(id, ref);
         installEventHandlerIfNeeded();
@@ -70,9 +76,25 @@ std::optional<quint32> GlobalHotkeyManager::registerHotkey(quint32 keyCode, KeyM
         return id;
     }
     // The identifier stays used and its action stored; it can never fire.
+    printFailure(keyCode, status);
+    return std::nullopt;
+}
+
+void GlobalHotkeyManager::printFailure(quint32 keyCode, int status)
+{
     std::printf("❌ Failed to register hotkey (keyCode: %u): %d\n", keyCode, status);
     std::fflush(stdout);
-    return std::nullopt;
+}
+
+void GlobalHotkeyManager::reportRefused(const HotkeyCombination& combination, int status)
+{
+    for (const Named& n : kNamed)
+        if (n.key == combination.named && combination.named != NamedKey::none)
+            return printFailure(n.code, status);
+    for (const KeyText::KeyTableEntry& entry : KeyText::kKeyTable)
+        if (combination.named == NamedKey::none
+            && char32_t(static_cast<unsigned char>(entry.key)) == combination.character)
+            return printFailure(entry.code, status);
 }
 
 void GlobalHotkeyManager::unregisterHotkey(quint32 identifier)

@@ -33,7 +33,8 @@ public:
     void setDelegate(GlobalHotkeyManagerDelegate* delegate);
 
     // The identifier when the combination is now ours; none (and a console line) when not.
-    std::optional<quint32> registerHotkey(quint32 keyCode, KeyModifiers modifiers, Callback callback = {});
+    std::optional<quint32> registerHotkey(
+        quint32 keyCode, KeyModifiers modifiers, Callback callback = {}, const HotkeyName& name = {});
     // Gives back one registration, leaving the others.
     void unregisterHotkey(quint32 identifier);
     void unregisterAll();
@@ -42,11 +43,15 @@ public:
     static std::optional<quint32> keyCode(const QString& key);
     // The combination that grabs a key code: a character key of the table or a named key.
     static std::optional<HotkeyCombination> combination(quint32 keyCode, KeyModifiers modifiers);
+    // A registration the desktop refused after it was made (the shortcuts portal answers
+    // later), reported with the same line as one refused at once.
+    static void reportRefused(const HotkeyCombination& combination, int status);
 
     bool hasEventHandler() const { return m_eventHandler.has_value(); }
     int registrationCount() const { return int(m_hotkeyRefs.size()); }
 
 private:
+    static void printFailure(quint32 keyCode, int status);
     void installEventHandlerIfNeeded();
     bool handle(quint32 identifier);
     void callDelegate();

@@ -15,6 +15,7 @@
 #include "state/DrawingState.h"
 #include "state/KeyText.h"
 #include "state/NotificationNames.h"
+#include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
@@ -794,32 +795,41 @@ void OverlayWindowManager::registerToolHotkeys()
             continue;
         const DrawingTool tool = it.key();
         const QString text = it.value();
-        m_toolHotkeyManager->registerHotkey(combination->code, combination->modifiers, [this, tool, text] {
-            if (m_isOverlayActive)
-                toolAction(tool, true, text);
-        });
+        m_toolHotkeyManager->registerHotkey(
+            combination->code, combination->modifiers,
+            [this, tool, text] {
+                if (m_isOverlayActive)
+                    toolAction(tool, true, text);
+            },
+            ShortcutNames::tool(tool));
     }
 
     struct Editing {
         quint32 code;
         KeyModifiers modifiers;
         void (OverlayWindowManager::*action)();
+        const char* id;
+        const char* description;
     };
     // Already on a later turn: the hotkey service queued the call.
     static const Editing kEditing[] = {
-        {KeyCodes::z, KeyModifier::command, &OverlayWindowManager::editUndo},
-        {KeyCodes::z, KeyModifier::command | KeyModifier::shift, &OverlayWindowManager::editRedo},
-        {KeyCodes::deleteBackward, KeyModifier::command, &OverlayWindowManager::editClearAll},
-        {KeyCodes::escape, KeyModifier::command, &OverlayWindowManager::editToggleMode},
-        {KeyCodes::w, KeyModifier::command, &OverlayWindowManager::whiteboardFlip},
-        {KeyCodes::equals, KeyModifier::command, &OverlayWindowManager::editSizeUp},
-        {KeyCodes::minus, KeyModifier::command, &OverlayWindowManager::editSizeDown},
+        {KeyCodes::z, KeyModifier::command, &OverlayWindowManager::editUndo, "undo", "Undo"},
+        {KeyCodes::z, KeyModifier::command | KeyModifier::shift, &OverlayWindowManager::editRedo, "redo", "Redo"},
+        {KeyCodes::deleteBackward, KeyModifier::command, &OverlayWindowManager::editClearAll, "clear-all",
+            "Clear all drawings"},
+        {KeyCodes::escape, KeyModifier::command, &OverlayWindowManager::editToggleMode, "toggle-mode",
+            "Toggle draw / interact"},
+        {KeyCodes::w, KeyModifier::command, &OverlayWindowManager::whiteboardFlip, "whiteboard", "Whiteboard Canvas"},
+        {KeyCodes::equals, KeyModifier::command, &OverlayWindowManager::editSizeUp, "size-up", "Increase size"},
+        {KeyCodes::minus, KeyModifier::command, &OverlayWindowManager::editSizeDown, "size-down", "Decrease size"},
     };
     for (const Editing& e : kEditing)
-        m_toolHotkeyManager->registerHotkey(e.code, e.modifiers, [this, action = e.action] {
-            if (m_isOverlayActive)
-                (this->*action)();
-        });
+        m_toolHotkeyManager->registerHotkey(e.code, e.modifiers,
+            [this, action = e.action] {
+                if (m_isOverlayActive)
+                    (this->*action)();
+            },
+            {QString::fromLatin1(e.id), QString::fromUtf8(e.description)});
 }
 
 void OverlayWindowManager::editUndo()

@@ -26,8 +26,7 @@ bool QtPlatformChoice::apply()
     }
     qputenv("QT_QPA_PLATFORM", *platform);
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::printf("ℹ️ Wayland session: Markora runs through XWayland; its hotkeys reach it while an X11 "
-                    "window has the focus\n");
+        std::printf("ℹ️ Wayland session: Markora runs through XWayland\n");
         std::fflush(stdout);
     }
     return true;

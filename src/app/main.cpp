@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/CrashReporter.h"
 #include "app/ExportManager.h"
+#include "app/HotkeyServiceChoice.h"
 #include "app/LaunchArguments.h"
 #include "app/OverlayWindowManager.h"
 #include "app/QtPlatformChoice.h"
@@ -78,6 +79,7 @@ int main(int argc, char* argv[])
         std::printf("⚠️ Not on an X11 display: no system-wide hotkeys\n");
         std::fflush(stdout);
     }
+    HotkeyServiceChoice::apply();
 
     ExportManager exportManager;
     OverlayWindowManager::setToolbarContentFactory([&exportManager](DrawingState& state, InteractionModeManager& mode,

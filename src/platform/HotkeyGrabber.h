@@ -2,15 +2,26 @@
 
 #include "platform/KeyPress.h"
 
+#include <QString>
+
 #include <functional>
 
-// The desktop's system-wide key grab: X11 in the program, a fake in tests.
+// How a desktop that lists an application's shortcuts to the user shows one of ours. The id
+// stays the same when the keys change.
+struct HotkeyName {
+    QString id;
+    QString description;
+};
+
+// The desktop's system-wide key grab: X11 or the desktop's shortcuts portal in the program, a
+// fake in tests.
 class HotkeyGrabber {
 public:
     virtual ~HotkeyGrabber() = default;
 
-    // 0 when the combination is now ours, else a status (see HotkeyRegistry).
-    virtual int grab(const HotkeyCombination& combination) = 0;
+    // 0 when the combination is now ours, else a status (see HotkeyRegistry). A grabber that
+    // answers later reports a refusal itself.
+    virtual int grab(const HotkeyCombination& combination, const HotkeyName& name) = 0;
     virtual void ungrab(const HotkeyCombination& combination) = 0;
 
     // Called by the grabber for every press (not auto-repeat) of a grabbed combination.

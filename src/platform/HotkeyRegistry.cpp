@@ -18,20 +18,21 @@ void HotkeyRegistry::setGrabber(HotkeyGrabber* grabber)
         m_grabber->onPressed = [this](const HotkeyCombination& combination) { dispatch(combination); };
 }
 
-int HotkeyRegistry::registerHotKey(const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref)
+int HotkeyRegistry::registerHotKey(
+    const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref, const HotkeyName& name)
 {
     // A second grab of the same keys by the same X client would silently succeed.
     if (isRegistered(combination))
         return kHotKeyExistsError;
     if (m_grabber) {
-        if (const int status = m_grabber->grab(combination); status != kNoError)
+        if (const int status = m_grabber->grab(combination, name); status != kNoError)
             return status;
         // The grab answers whether the keys are free; while suspended it is given back at once.
         if (grabsSuspended())
             m_grabber->ungrab(combination);
     }
     const HotkeyRef newRef = m_nextRef++;
-    m_entries.append({newRef, combination, identifier});
+    m_entries.append({newRef, combination, identifier, name});
     if (ref)
         *ref = newRef;
     return kNoError;
@@ -67,7 +68,7 @@ void HotkeyRegistry::resumeGrabs()
         return;
     for (const Entry& e : std::as_const(m_entries)) {
         // Another program may have taken the keys meanwhile; the entry stays but cannot fire.
-        if (const int status = m_grabber->grab(e.combination); status != kNoError) {
+        if (const int status = m_grabber->grab(e.combination, e.name); status != kNoError) {
             std::printf("❌ Could not grab a hotkey again after recording (id: %u): %d\n", e.identifier, status);
             std::fflush(stdout);
         }

@@ -29,7 +29,8 @@ public:
     HotkeyGrabber* grabber() const { return m_grabber; }
 
     // A status (kNoError on success) and, on success, the reference to unregister with.
-    int registerHotKey(const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref);
+    int registerHotKey(
+        const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref, const HotkeyName& name = {});
     void unregisterHotKey(HotkeyRef ref);
     bool isRegistered(const HotkeyCombination& combination) const;
 
@@ -52,6 +53,7 @@ private:
         HotkeyRef ref;
         HotkeyCombination combination;
         quint32 identifier;
+        HotkeyName name;
     };
     struct HandlerEntry {
         HandlerRef ref;

@@ -62,11 +62,11 @@ TEST_F(X11HotkeyGrabberTest, AHeldHotkeyIsRefusedToAnotherProgramAndFreedWhenLet
 {
     Client markora(m_display), rival(m_display);
     ASSERT_TRUE(markora.grabber && rival.grabber);
-    ASSERT_EQ(markora.grabber->grab(kSuperShiftP), HotkeyRegistry::kNoError);
-    EXPECT_EQ(rival.grabber->grab(kSuperShiftP), HotkeyRegistry::kHotKeyExistsError);
+    ASSERT_EQ(markora.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kNoError);
+    EXPECT_EQ(rival.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kHotKeyExistsError);
     markora.grabber->ungrab(kSuperShiftP);
     markora.x11.sync(); // the server takes requests from two clients in any order
-    EXPECT_EQ(rival.grabber->grab(kSuperShiftP), HotkeyRegistry::kNoError);
+    EXPECT_EQ(rival.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kNoError);
 }
 
 // The server announces a switch to another keyboard with the events of a new map, at the first
@@ -76,13 +76,13 @@ TEST_F(X11HotkeyGrabberTest, KeyboardChangesThatMoveNoKeyNeverLetGoOfTheGrab)
 {
     Client markora(m_display), rival(m_display);
     ASSERT_TRUE(markora.grabber && rival.grabber);
-    ASSERT_EQ(markora.grabber->grab(kSuperShiftP), HotkeyRegistry::kNoError);
+    ASSERT_EQ(markora.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kNoError);
 
     std::atomic<bool> done = false;
     std::atomic<int> stolen = 0;
     std::thread thief([&] {
         while (!done) {
-            if (rival.grabber->grab(kSuperShiftP) == HotkeyRegistry::kNoError) {
+            if (rival.grabber->grab(kSuperShiftP, {}) == HotkeyRegistry::kNoError) {
                 ++stolen;
                 rival.grabber->ungrab(kSuperShiftP);
             }
@@ -94,7 +94,7 @@ TEST_F(X11HotkeyGrabberTest, KeyboardChangesThatMoveNoKeyNeverLetGoOfTheGrab)
     thief.join();
 
     EXPECT_EQ(stolen, 0);
-    EXPECT_EQ(rival.grabber->grab(kSuperShiftP), HotkeyRegistry::kHotKeyExistsError);
+    EXPECT_EQ(rival.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kHotKeyExistsError);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/HotkeyRegistry.h"
 
-int NullHotkeyGrabber::grab(const HotkeyCombination& combination)
+int NullHotkeyGrabber::grab(const HotkeyCombination& combination, const HotkeyName&)
 {
     ++m_grabCalls;
     if (m_taken.contains(combination))

@@ -8,7 +8,7 @@
 // by another program, and presses keys when asked. Serves tests and runs without X11.
 class NullHotkeyGrabber final : public HotkeyGrabber {
 public:
-    int grab(const HotkeyCombination& combination) override;
+    int grab(const HotkeyCombination& combination, const HotkeyName& name) override;
     void ungrab(const HotkeyCombination& combination) override;
 
     // Another program holds it: grabbing it fails as on X11.

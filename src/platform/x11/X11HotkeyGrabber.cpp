@@ -85,7 +85,7 @@ void X11HotkeyGrabber::ungrabKeys(const QList<GrabbedKey>& keys)
     xcb_flush(m_connection);
 }
 
-int X11HotkeyGrabber::grab(const HotkeyCombination& combination)
+int X11HotkeyGrabber::grab(const HotkeyCombination& combination, const HotkeyName&)
 {
     Grab grab{combination, {}};
     const int status = grabKeys(grab);

@@ -16,7 +16,7 @@ class X11HotkeyGrabber final : public HotkeyGrabber, public QAbstractNativeEvent
 public:
     X11HotkeyGrabber(xcb_connection_t* connection, std::uint32_t root, X11Keyboard& keyboard);
 
-    int grab(const HotkeyCombination& combination) override;
+    int grab(const HotkeyCombination& combination, const HotkeyName& name) override;
     void ungrab(const HotkeyCombination& combination) override;
 
     // A key that one of our grabs takes out of the key stream.

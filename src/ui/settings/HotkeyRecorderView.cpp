@@ -1,7 +1,9 @@
 #include "ui/settings/HotkeyRecorderView.h"
 
+#include "platform/HotkeyTriggers.h"
 #include "state/KeyText.h"
 #include "state/SettingsStore.h"
+#include "state/ShortcutNames.h"
 #include "ui/BrandStyle.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/SettingsStyle.h"
@@ -76,6 +78,7 @@ HotkeyRecorderView::HotkeyRecorderView(SettingsStore& settings, QWidget* parent)
 
     connect(m_button, &QAbstractButton::clicked, this, &KeyRecorder::toggleRecording);
     connect(&m_settings, &SettingsStore::globalHotkeyChanged, this, [this] { refresh(); });
+    connect(&HotkeyTriggers::shared(), &HotkeyTriggers::changed, this, [this] { refresh(); });
 }
 
 QString HotkeyRecorderView::formatHotkey(const KeyPress& press)
@@ -87,7 +90,8 @@ QString HotkeyRecorderView::formatHotkey(const KeyPress& press)
 
 QString HotkeyRecorderView::displayedText() const
 {
-    return isRecording() ? kPrompt : m_settings.globalHotkey();
+    return isRecording() ? kPrompt
+                         : ShortcutNames::shownKeys(ShortcutNames::toggleOverlay().id, m_settings.globalHotkey());
 }
 
 void HotkeyRecorderView::recorded(const KeyPress& press)

@@ -19,7 +19,8 @@ public:
     // symbols): such a press leaves the recorder waiting.
     static QString formatHotkey(const KeyPress& press);
 
-    // The field's text: the hotkey, or the prompt while recording.
+    // The field's text: the hotkey (as the desktop's portal triggers it, where the user picked
+    // other keys there), or the prompt while recording.
     QString displayedText() const;
     BrandButton* button() const { return m_button; }
 

@@ -1,6 +1,8 @@
 #include "ui/settings/ToolHotkeyRecorder.h"
 
+#include "platform/HotkeyTriggers.h"
 #include "state/KeyText.h"
+#include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/SymbolIcon.h"
 #include "ui/settings/BrandButton.h"
@@ -57,6 +59,7 @@ ToolHotkeyRecorder::ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& stor
     connect(m_button, &QAbstractButton::clicked, this, &KeyRecorder::toggleRecording);
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_store.clearBinding(m_tool); });
     connect(&m_store, &ToolBindingsStore::bindingsChanged, this, [this] { refresh(); });
+    connect(&HotkeyTriggers::shared(), &HotkeyTriggers::changed, this, [this] { refresh(); });
     refresh();
 }
 
@@ -86,7 +89,7 @@ void ToolHotkeyRecorder::refresh()
 {
     const QString text = bindingText();
     const bool bound = !text.isEmpty();
-    m_badge->setKeys(text);
+    m_badge->setKeys(ShortcutNames::shownKeys(ShortcutNames::tool(m_tool).id, text));
     m_badge->setVisible(bound);
     m_button->setText(isRecording() ? QStringLiteral("Cancel")
             : bound                 ? QStringLiteral("Change")

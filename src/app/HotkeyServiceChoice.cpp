@@ -1,0 +1,36 @@
+#include "app/HotkeyServiceChoice.h"
+
+#include "app/GlobalHotkeyManager.h"
+#include "platform/HotkeyRegistry.h"
+#include "platform/PortalHotkeyGrabber.h"
+
+#include <QDBusConnection>
+
+#include <cstdio>
+
+bool HotkeyServiceChoice::isWaylandSession(const QByteArray& waylandDisplay, const QByteArray& sessionType)
+{
+    return !waylandDisplay.trimmed().isEmpty() || sessionType.trimmed().toLower() == "wayland";
+}
+
+void HotkeyServiceChoice::apply()
+{
+    if (!isWaylandSession(qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE")))
+        return;
+    QString whyNot;
+    std::unique_ptr<PortalHotkeyGrabber> portal
+        = PortalHotkeyGrabber::connectTo(QDBusConnection::sessionBus(), &whyNot);
+    if (!portal) {
+        std::printf("ℹ️ Hotkeys are X11 grabs, which reach Markora only while an X11 window has the focus: %s\n",
+            qPrintable(whyNot));
+        std::fflush(stdout);
+        return;
+    }
+    QObject::connect(
+        portal.get(), &PortalHotkeyGrabber::refused, [](const QList<HotkeyCombination>& combinations, uint response) {
+            for (const HotkeyCombination& combination : combinations)
+                GlobalHotkeyManager::reportRefused(combination, int(response));
+        });
+    // Kept for the run, as the X11 grabber is.
+    HotkeyRegistry::shared().setGrabber(portal.release());
+}
