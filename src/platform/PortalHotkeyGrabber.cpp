@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -282,9 +283,14 @@ void PortalHotkeyGrabber::scheduleBind()
     });
 }
 
+bool PortalHotkeyGrabber::sameSet(const QList<Shortcut>& a, const QList<Shortcut>& b)
+{
+    return a.size() == b.size() && std::all_of(a.cbegin(), a.cend(), [&b](const Shortcut& s) { return b.contains(s); });
+}
+
 void PortalHotkeyGrabber::bindIfChanged()
 {
-    if (m_session.isEmpty() || m_bindInFlight || m_shortcuts == m_bound)
+    if (m_session.isEmpty() || m_bindInFlight || sameSet(m_shortcuts, m_bound))
         return;
     QList<PortalShortcutEntry> entries;
     for (const Shortcut& s : std::as_const(m_shortcuts)) {

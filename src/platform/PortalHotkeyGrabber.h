@@ -52,6 +52,8 @@ private:
             return id == other.id && description == other.description && trigger == other.trigger;
         }
     };
+    // The portal binds a set: the order of registration does not matter.
+    static bool sameSet(const QList<Shortcut>& a, const QList<Shortcut>& b);
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
 
     explicit PortalHotkeyGrabber(QDBusConnection bus);

@@ -1,0 +1,220 @@
+#include "platform/PortalHotkeyGrabber.h"
+
+#include "platform/HotkeyRegistry.h"
+#include "platform/HotkeyTriggers.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const HotkeyCombination kSuperShiftP{NamedKey::none, U'p', KeyModifier::command | KeyModifier::shift};
+const HotkeyCombination kSuperShiftD{NamedKey::none, U'd', KeyModifier::command | KeyModifier::shift};
+const HotkeyCombination kControl1{NamedKey::none, U'1', KeyModifier::control};
+const HotkeyCombination kControl2{NamedKey::none, U'2', KeyModifier::control};
+const HotkeyName kToggle{QStringLiteral("toggle-overlay"), QStringLiteral("Toggle Overlay")};
+const HotkeyName kPen{QStringLiteral("tool-pen"), QStringLiteral("Pen")};
+const HotkeyName kHighlighter{QStringLiteral("tool-highlighter"), QStringLiteral("Highlighter")};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A private bus with the fake portal of the end-to-end test on it; the portal's log is what it
+// was asked.
+class PortalHotkeyGrabberTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+        config.close();
+        m_daemon.start(daemon,
+            {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--print-address=1"),
+                QStringLiteral("--nofork")});
+        ASSERT_TRUE(waitFor([this] { return m_daemon.canReadLine(); })) << "no bus";
+        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        m_bus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("portal-test-%1").arg(++s_connections)));
+        ASSERT_TRUE(m_bus->isConnected());
+    }
+
+    void TearDown() override
+    {
+        grabber.reset();
+        if (m_bus)
+            QDBusConnection::disconnectFromBus(m_bus->name());
+        for (QProcess* p : {&m_portal, &m_daemon})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+    }
+
+    void startPortal(const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_portal.setProcessEnvironment(environment);
+        m_portal.start(
+            qEnvironmentVariable("MARKORA_BUILD_DIR") + QStringLiteral("/tests/markora_fake_portal"), arguments);
+        ASSERT_TRUE(waitFor([this] { return logHas(QStringLiteral("ready")); })) << "the fake portal did not start";
+    }
+
+    void connectGrabber()
+    {
+        startPortal();
+        QString whyNot;
+        grabber = PortalHotkeyGrabber::connectTo(*m_bus, &whyNot);
+        ASSERT_TRUE(grabber) << qPrintable(whyNot);
+        ASSERT_TRUE(waitFor([this] { return grabber->hasSession(); }));
+    }
+
+    void control(const QString& method, const QList<QVariant>& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/control"), QStringLiteral("org.markora.FakePortal"), method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = m_bus->call(call);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+    }
+
+    bool logHas(const QString& line)
+    {
+        m_log += QString::fromUtf8(m_portal.readAllStandardOutput());
+        return m_log.split(QLatin1Char('\n')).contains(line);
+    }
+    QStringList binds()
+    {
+        logHas({});
+        return m_log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^BindShortcuts")));
+    }
+    bool waitForBinds(int count)
+    {
+        return waitFor([this, count] { return binds().size() >= count; });
+    }
+
+    QDBusConnection& bus() { return *m_bus; }
+
+    std::unique_ptr<PortalHotkeyGrabber> grabber;
+
+private:
+    static inline int s_connections = 0;
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QProcess m_portal;
+    QString m_address;
+    QString m_log;
+    std::unique_ptr<QDBusConnection> m_bus;
+};
+
+} // namespace
+
+// A show registers many hotkeys in one turn, and a new main hotkey is grabbed before the old
+// one is let go: each reaches the portal as one bind of the whole set, the overlay's id once.
+TEST_F(PortalHotkeyGrabberTest, ChangesOfOneTurnBindTheWholeSetOnceUnderStableIds)
+{
+    connectGrabber();
+    ASSERT_EQ(grabber->grab(kSuperShiftP, kToggle), HotkeyRegistry::kNoError);
+    ASSERT_TRUE(waitForBinds(1));
+
+    grabber->grab(kControl1, kPen);
+    grabber->grab(kControl2, kHighlighter);
+    ASSERT_TRUE(waitForBinds(2));
+    grabber->grab(kSuperShiftD, kToggle);
+    grabber->ungrab(kSuperShiftP);
+    ASSERT_TRUE(waitForBinds(3));
+    // Given back and taken again in one turn, as a change of the bindings does: nothing to bind.
+    grabber->ungrab(kControl1);
+    grabber->grab(kControl1, kPen);
+    waitFor([] { return false; }, 300);
+
+    EXPECT_EQ(binds(),
+        QStringList({
+            QStringLiteral("BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p] response 0"),
+            QStringLiteral(
+                "BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p tool-pen=CTRL+1 tool-highlighter=CTRL+2] response 0"),
+            QStringLiteral(
+                "BindShortcuts ours [tool-pen=CTRL+1 tool-highlighter=CTRL+2 toggle-overlay=LOGO+SHIFT+d] response 0"),
+        }));
+}
+
+TEST_F(PortalHotkeyGrabberTest, AnActivatedIdPressesItsCombinationAndAnUnknownOneNothing)
+{
+    connectGrabber();
+    QList<HotkeyCombination> pressed;
+    grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
+    grabber->grab(kSuperShiftP, kToggle);
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitForBinds(1));
+
+    control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
+    control(QStringLiteral("Activate"), {QStringLiteral("no-such-shortcut")});
+    control(QStringLiteral("Activate"), {QStringLiteral("toggle-overlay")});
+    ASSERT_TRUE(waitFor([&pressed] { return pressed.size() >= 2; }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pressed, QList<HotkeyCombination>({kControl1, kSuperShiftP}));
+
+    // Let go of: its id no longer presses anything.
+    grabber->ungrab(kControl1);
+    control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(pressed.size(), 2);
+}
+
+TEST_F(PortalHotkeyGrabberTest, TheUsersTriggersAreRecordedAndARefusedBindReportsItsCombinations)
+{
+    connectGrabber();
+    QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
+    control(QStringLiteral("Choose"), {QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+K")});
+    grabber->grab(kSuperShiftP, kToggle);
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitForBinds(1));
+    // The triggers are shared for the run: wait for this answer's.
+    EXPECT_TRUE(waitFor(
+        [] { return HotkeyTriggers::shared().trigger(QStringLiteral("tool-pen")) == QStringLiteral("Ctrl+Alt+K"); }));
+    EXPECT_EQ(HotkeyTriggers::shared().trigger(QStringLiteral("toggle-overlay")), QStringLiteral("LOGO+SHIFT+p"));
+    EXPECT_EQ(refused.count(), 0);
+
+    control(QStringLiteral("Refuse"), {2u});
+    grabber->grab(kControl2, kHighlighter);
+    ASSERT_TRUE(refused.wait(10000));
+    EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(),
+        QList<HotkeyCombination>({kSuperShiftP, kControl1, kControl2}));
+    EXPECT_EQ(refused.at(0).at(1).toUInt(), 2u);
+}
+
+TEST_F(PortalHotkeyGrabberTest, WithoutThePortalOrItsGlobalShortcutsThereIsNoGrabberAndAReason)
+{
+    QString whyNot;
+    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), &whyNot));
+    EXPECT_EQ(whyNot, QStringLiteral("no desktop portal on the session bus"));
+
+    startPortal({QStringLiteral("--no-global-shortcuts")});
+    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), &whyNot));
+    EXPECT_TRUE(whyNot.startsWith(QStringLiteral("the desktop portal has no GlobalShortcuts"))) << qPrintable(whyNot);
+}
