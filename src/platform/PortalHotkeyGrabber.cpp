@@ -256,6 +256,9 @@ int PortalHotkeyGrabber::grab(const HotkeyCombination& combination, const Hotkey
     const QString trigger = ShortcutTrigger::forCombination(combination);
     if (trigger.isEmpty())
         return HotkeyRegistry::kHotKeyInvalidError;
+    // Without a session nothing can be bound: say so now rather than never.
+    if (m_sessionFailed)
+        return int(kResponseOther);
     // The id names the action: new keys for it replace the old ones, and the desktop keeps
     // whatever the user chose for it.
     const QString id = name.id.isEmpty() ? QStringLiteral("hotkey-") + trigger : name.id;

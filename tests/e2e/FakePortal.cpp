@@ -2,8 +2,10 @@
 // bus: CreateSession, BindShortcuts and ListShortcuts answer through Request objects' Response
 // signal, Activated and Deactivated are sent on request. Every call is written to stdout.
 //
-//   markora_fake_portal [--no-global-shortcuts]
+//   markora_fake_portal [--no-global-shortcuts] [--refuse-sessions] [--odd-replies]
 //
+// --odd-replies answers binds with a shortcut list of the wrong shape, and sends a malformed
+// Activated before each good one.
 // The test steers it on /control (org.markora.FakePortal): Activate(s id), Refuse(u response)
 // for the binds that follow (0 accepts again), and Choose(s id, s trigger), the trigger the
 // "user" picks for an id in the next binds.
@@ -68,6 +70,8 @@ public:
     uint version() const { return 2; }
 
     uint refuse = 0;
+    uint refuseSessions = 0;
+    bool oddReplies = false;
     QHash<QString, QString> chosen;
     QString session;
     QList<Shortcut> bound;
@@ -83,7 +87,7 @@ public slots:
         QVariantMap results;
         // Sent as a string, as the interface has it.
         results.insert(QStringLiteral("session_handle"), session);
-        respond(request.path(), 0, results);
+        respond(request.path(), refuseSessions, refuseSessions == 0 ? results : QVariantMap());
         return request;
     }
 
@@ -108,7 +112,8 @@ public slots:
         QVariantMap results;
         if (refuse == 0) {
             bound = answered;
-            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(answered));
+            results.insert(QStringLiteral("shortcuts"),
+                oddReplies ? QVariant(QStringList{QStringLiteral("tool-pen")}) : QVariant::fromValue(answered));
         }
         respond(request.path(), refuse, results);
         return request;
@@ -168,6 +173,12 @@ public slots:
     {
         log(QStringLiteral("Activate %1").arg(id));
         const QDBusObjectPath session(m_portal.session.isEmpty() ? QStringLiteral("/") : m_portal.session);
+        if (m_portal.oddReplies) {
+            QDBusMessage odd = QDBusMessage::createSignal(
+                kPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"));
+            odd << 7u;
+            QDBusConnection::sessionBus().send(odd);
+        }
         emit m_portal.Activated(session, id, 1, {});
         emit m_portal.Deactivated(session, id, 2, {});
     }
@@ -194,6 +205,9 @@ int main(int argc, char* argv[])
     const bool withShortcuts = !app.arguments().contains(QStringLiteral("--no-global-shortcuts"));
     QDBusConnection bus = QDBusConnection::sessionBus();
     Portal portal;
+    if (app.arguments().contains(QStringLiteral("--refuse-sessions")))
+        portal.refuseSessions = 2;
+    portal.oddReplies = app.arguments().contains(QStringLiteral("--odd-replies"));
     Control control(portal);
     QObject other;
     if (withShortcuts)

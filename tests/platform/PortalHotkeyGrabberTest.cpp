@@ -85,9 +85,9 @@ protected:
         ASSERT_TRUE(waitFor([this] { return logHas(QStringLiteral("ready")); })) << "the fake portal did not start";
     }
 
-    void connectGrabber()
+    void connectGrabber(const QStringList& portalArguments = {})
     {
-        startPortal();
+        startPortal(portalArguments);
         QString whyNot;
         grabber = PortalHotkeyGrabber::connectTo(*m_bus, &whyNot);
         ASSERT_TRUE(grabber) << qPrintable(whyNot);
@@ -206,6 +206,37 @@ TEST_F(PortalHotkeyGrabberTest, TheUsersTriggersAreRecordedAndARefusedBindReport
     EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(),
         QList<HotkeyCombination>({kSuperShiftP, kControl1, kControl2}));
     EXPECT_EQ(refused.at(0).at(1).toUInt(), 2u);
+}
+
+TEST_F(PortalHotkeyGrabberTest, ARefusedSessionRefusesWhatWasAskedForAndEveryLaterGrab)
+{
+    startPortal({QStringLiteral("--refuse-sessions")});
+    QString whyNot;
+    grabber = PortalHotkeyGrabber::connectTo(bus(), &whyNot);
+    ASSERT_TRUE(grabber) << qPrintable(whyNot);
+    QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
+    // Asked for before the portal answered: reported with the answer.
+    EXPECT_EQ(grabber->grab(kSuperShiftP, kToggle), HotkeyRegistry::kNoError);
+    ASSERT_TRUE(refused.wait(10000));
+    EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kSuperShiftP}));
+    EXPECT_FALSE(grabber->hasSession());
+    EXPECT_NE(grabber->grab(kControl1, kPen), HotkeyRegistry::kNoError);
+}
+
+TEST_F(PortalHotkeyGrabberTest, RepliesOfTheWrongShapeAreIgnored)
+{
+    connectGrabber({QStringLiteral("--odd-replies")});
+    QList<HotkeyCombination> pressed;
+    grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
+    QSignalSpy triggers(&HotkeyTriggers::shared(), &HotkeyTriggers::changed);
+    grabber->grab(kSuperShiftD, {QStringLiteral("odd-toggle"), QStringLiteral("Toggle")});
+    ASSERT_TRUE(waitForBinds(1));
+    control(QStringLiteral("Activate"), {QStringLiteral("odd-toggle")});
+    ASSERT_TRUE(waitFor([&pressed] { return !pressed.isEmpty(); }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(pressed, QList<HotkeyCombination>({kSuperShiftD}));
+    EXPECT_EQ(triggers.count(), 0);
+    EXPECT_FALSE(HotkeyTriggers::shared().trigger(QStringLiteral("odd-toggle")));
 }
 
 TEST_F(PortalHotkeyGrabberTest, WithoutThePortalOrItsGlobalShortcutsThereIsNoGrabberAndAReason)
