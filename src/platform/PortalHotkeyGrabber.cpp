@@ -239,11 +239,8 @@ void PortalHotkeyGrabber::createSession()
         if (response != 0 || session.isEmpty()) {
             m_sessionFailed = true;
             say(QStringLiteral("❌ The desktop portal gave no shortcuts session: %1").arg(response));
-            QList<HotkeyCombination> combinations;
-            for (const Shortcut& s : std::as_const(m_shortcuts))
-                combinations << s.combination;
-            if (!combinations.isEmpty())
-                emit refused(combinations, response != 0 ? response : kResponseOther);
+            if (!m_shortcuts.isEmpty())
+                emit refused(combinationsOf(m_shortcuts), response != 0 ? response : kResponseOther);
             return;
         }
         m_session = session;
@@ -286,6 +283,14 @@ void PortalHotkeyGrabber::scheduleBind()
     });
 }
 
+QList<HotkeyCombination> PortalHotkeyGrabber::combinationsOf(const QList<Shortcut>& shortcuts)
+{
+    QList<HotkeyCombination> combinations;
+    for (const Shortcut& s : shortcuts)
+        combinations << s.combination;
+    return combinations;
+}
+
 bool PortalHotkeyGrabber::sameSet(const QList<Shortcut>& a, const QList<Shortcut>& b)
 {
     return a.size() == b.size() && std::all_of(a.cbegin(), a.cend(), [&b](const Shortcut& s) { return b.contains(s); });
@@ -312,17 +317,13 @@ void PortalHotkeyGrabber::bindIfChanged()
 void PortalHotkeyGrabber::bindAnswered(uint response, const QVariantMap& results)
 {
     m_bindInFlight = false;
+    // A refused set is not asked for again (it would be refused again) until it changes.
+    m_bound = m_sent;
     if (response == 0) {
-        m_bound = m_sent;
         recordTriggers(results.value(QStringLiteral("shortcuts")));
         say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(m_sent.size()));
     } else {
-        // Binding the same set again would be refused again: wait for the next change.
-        m_bound = m_sent;
-        QList<HotkeyCombination> combinations;
-        for (const Shortcut& s : std::as_const(m_sent))
-            combinations << s.combination;
-        emit refused(combinations, response);
+        emit refused(combinationsOf(m_sent), response);
     }
     bindIfChanged();
 }

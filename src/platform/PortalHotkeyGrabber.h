@@ -54,6 +54,7 @@ private:
     };
     // The portal binds a set: the order of registration does not matter.
     static bool sameSet(const QList<Shortcut>& a, const QList<Shortcut>& b);
+    static QList<HotkeyCombination> combinationsOf(const QList<Shortcut>& shortcuts);
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
 
     explicit PortalHotkeyGrabber(QDBusConnection bus);

@@ -51,7 +51,8 @@ wait_binds() { # count: until the portal has seen that many binds
 last_bind() { grep "^BindShortcuts" "$out/portal.log" | tail -n 1; }
 
 "$portal" >"$out/portal.log" 2>&1 &
-pids+=($!)
+portal_pid=$!
+pids+=($portal_pid)
 wait_for_line "$out/portal.log" ready 10 || { fail "the fake portal did not start"; cat "$out/portal.log"; exit 1; }
 # The user picked other keys for the pen in the portal's dialog.
 control Choose tool-pen "Ctrl+Alt+K"
@@ -146,35 +147,35 @@ wait_for_line "$out/markora.log" "❌ Failed to register hotkey (keyCode: 18): 2
   && pass "a refused bind prints the failure line" || fail "no failure line after a refused bind"
 kill -0 "$markora_pid" 2>/dev/null || fail "Markora ended after a refused bind"
 kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
-kill "${pids[-2]}" 2>/dev/null
+kill "$portal_pid"; wait "$portal_pid" 2>/dev/null
 
 # A portal without GlobalShortcuts, then no portal at all: one line, and the X11 grabs.
-run_without() { # label portal-args...: Markora's hotkey with that portal, or none
-  local label=$1
-  shift
-  local portal_pid=
+run_without() { # label reason portal-args...: Markora's hotkey with that portal, or none
+  local label=$1 reason=$2
+  shift 2
+  local other_portal=
   if (($# > 0)); then
     "$portal" "$@" >"$out/portal-$label.log" 2>&1 &
-    portal_pid=$!
-    pids+=($portal_pid)
+    other_portal=$!
+    pids+=($other_portal)
     wait_for_line "$out/portal-$label.log" ready 10 || fail "the $label portal did not start"
   fi
   "$markora" >"$out/markora-$label.log" 2>&1 &
   local pid=$!
   pids+=($pid)
   wait_for_line "$out/markora-$label.log" "✅ Hotkey registered" 15 || fail "$label: no hotkey registered"
-  [[ $(grep -c "Hotkeys are X11 grabs" "$out/markora-$label.log") == 1 ]] \
+  [[ $(grep -c "Hotkeys are X11 grabs.*$reason" "$out/markora-$label.log") == 1 ]] \
     && pass "$label: one line says the hotkeys are X11 grabs" || fail "$label: no fallback line"
   xdotool key super+shift+p
   wait_shown && pass "$label: Super+Shift+P shows the overlay through the X11 grab" \
     || { fail "$label: no canvas after Super+Shift+P"; diagnose "$pid" "$out/markora-$label.log"; }
   import -window root "$out/06-x11-$label.png"
   kill "$pid"; wait "$pid" 2>/dev/null
-  [[ -n $portal_pid ]] && kill "$portal_pid" 2>/dev/null
+  [[ -n $other_portal ]] && { kill "$other_portal"; wait "$other_portal" 2>/dev/null; }
   wait_hidden || true
 }
-run_without no-global-shortcuts --no-global-shortcuts
-run_without no-portal
+run_without no-global-shortcuts "has no GlobalShortcuts" --no-global-shortcuts
+run_without no-portal "no desktop portal"
 
 ((failures == 0)) && echo "all portal checks passed" || echo "$failures portal checks failed"
 exit $((failures > 0))
