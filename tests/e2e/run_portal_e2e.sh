@@ -88,7 +88,7 @@ import -window root "$out/01-shown-by-activated.png"
 
 # A tool shortcut and an editing shortcut run what their X11 hotkeys run.
 control Activate tool-highlighter
-sleep 0.4
+sleep 1
 background=$(pixel "$out/01-shown-by-activated.png" 350 420)
 drag 200 420 500 420
 translucent_at() { local p; p=$(pixel "$3" "$1" "$2"); ! near "$p" "$background" 20 && ! near "$p" "255,59,48" 20; }
@@ -115,10 +115,10 @@ for _ in $(seq 100); do
 done
 if [[ -n $settings ]]; then
   eval "$(xdotool getwindowgeometry --shell "$settings")"
-  # The fourth sidebar item, Shortcuts.
-  xdotool mousemove $((X + 80)) $((Y + 297)) click 1
-  sleep 1
-  import -window root "$out/04-shortcuts-page.png"
+  # The fourth sidebar item, Shortcuts, until its tile shows the brand gradient (a loaded
+  # machine may paint the window late).
+  shortcuts_page() { xdotool mousemove $((X + 80)) $((Y + 297)) click 1; sleep 0.3; colour_at $((X + 22)) $((Y + 290)) "248,114,73" 40 "$1"; }
+  shot_until "$out/04-shortcuts-page.png" 10 shortcuts_page || fail "the Shortcuts page did not open"
   # A recorder that listens gives the portal's shortcuts back; Escape ends it and binds them again.
   before=$(binds)
   # The pen row's "Change".
