@@ -9,7 +9,7 @@
 // Key combinations in the words of the desktop's shortcuts portal.
 namespace ShortcutTrigger {
 
-// The shortcuts format of the XDG specification: the modifiers, then the key's keysym name,
+// The freedesktop.org shortcuts format that portals take: the modifiers, then the key's keysym name,
 // joined by "+" ("LOGO+SHIFT+p", "CTRL+1", "LOGO+equal"). Empty for a key without a name.
 QString forCombination(const HotkeyCombination& combination);
 
