@@ -14,7 +14,7 @@ public:
     static HotkeyTriggers& shared();
 
     std::optional<QString> trigger(const QString& id) const;
-    // The desktop's answer for these ids; other ids keep what they had.
+    // The desktop's answer for these ids (an empty text tells nothing); other ids keep theirs.
     void record(const QHash<QString, QString>& triggers);
 
 signals:

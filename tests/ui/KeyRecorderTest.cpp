@@ -1,4 +1,5 @@
 #include "platform/HotkeyRegistry.h"
+#include "platform/HotkeyTriggers.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/KeyMonitor.h"
 #include "platform/null/NullHotkeyGrabber.h"
@@ -264,3 +265,25 @@ TEST_F(RecorderFixture, LeavingTheScreenEndsEveryRecordingAndGivesTheGrabsBack)
 }
 
 } // namespace
+
+// Where the user picked other keys in the desktop's shortcuts dialog, the badge and the hotkey
+// field show them; keys the user did not change keep our own text.
+TEST_F(RecorderFixture, TheDesktopsChosenTriggersShowWhereTheyDifferFromTheStoredText)
+{
+    HotkeyTriggers& triggers = HotkeyTriggers::shared();
+    triggers.record({{QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+K")},
+        {QStringLiteral("toggle-overlay"), QStringLiteral("Meta+Shift+P")}});
+    EXPECT_EQ(pen->badge()->keys(), "Ctrl+Alt+K");
+    EXPECT_EQ(hotkey->displayedText(), "⌘⇧P");
+
+    triggers.record({{QStringLiteral("toggle-overlay"), QStringLiteral("Alt+M")}});
+    EXPECT_EQ(hotkey->displayedText(), "Alt+M");
+    hotkey->startRecording();
+    EXPECT_EQ(hotkey->displayedText(), "Press shortcut…");
+    hotkey->stopRecording();
+
+    // An empty answer tells nothing: the stored text again, for the tests that follow too.
+    triggers.record({{QStringLiteral("tool-pen"), QString()}, {QStringLiteral("toggle-overlay"), QString()}});
+    EXPECT_EQ(pen->badge()->keys(), "⌃1");
+    EXPECT_EQ(hotkey->displayedText(), "⌘⇧P");
+}
