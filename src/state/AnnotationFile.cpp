@@ -262,10 +262,14 @@ void AnnotationFile::run()
         const bool written = m_writable && SafeFile::writeAtomically(m_path, encode(elements));
         elements = {};
 
+        const std::optional<Stamp> stamp = written ? stampNow() : std::nullopt;
+
         lock.lock();
         m_writing = false;
-        if (written)
+        if (written) {
             ++m_writeCount;
+            m_lastAccess = stamp;
+        }
         if (!m_pending)
             m_idle.notify_all();
     }
@@ -308,7 +312,32 @@ std::optional<QList<DrawingElement>> AnnotationFile::load()
     if (!elements && !m_checkedExisting)
         setAsideUnreadable();
     m_checkedExisting = true;
+    const std::optional<Stamp> stamp = stampNow();
+    const std::lock_guard lock(m_mutex);
+    m_lastAccess = stamp;
     return elements;
+}
+
+bool AnnotationFile::changedSinceLastAccess()
+{
+    flush();
+    const std::optional<Stamp> stamp = stampNow();
+    const std::lock_guard lock(m_mutex);
+    return !m_lastAccess || *m_lastAccess != stamp;
+}
+
+std::optional<AnnotationFile::Stamp> AnnotationFile::stampNow() const
+{
+    const std::filesystem::path path(QFile::encodeName(m_path).toStdString());
+    std::error_code error;
+    Stamp stamp;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    stamp.modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return stamp;
 }
 
 QByteArray AnnotationFile::encode(const QList<DrawingElement>& elements)

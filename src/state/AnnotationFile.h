@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     void save(const QList<DrawingElement>& elements) override;
     // Waits for pending saves, then reads the file on the calling thread.
     std::optional<QList<DrawingElement>> load() override;
+    // Waits for pending saves, then compares the file's size and modification time with those
+    // it had when this store last wrote or read it.
+    bool changedSinceLastAccess() override;
     void flush();
 
     // How many times the file has been written by this store.
@@ -54,6 +58,14 @@ public:
     static std::optional<QList<DrawingElement>> decode(const QByteArray& content, const QDateTime& now);
 
 private:
+    // What tells one version of the file from another without reading it; none: no file.
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    std::optional<Stamp> stampNow() const;
+
     void startWorkerIfNeeded();
     void run();
     // Sets an unreadable file aside once, before the first write or at the first load.
@@ -72,6 +84,8 @@ private:
     bool m_checkedExisting = false;
     bool m_writable = true;
     int m_writeCount = 0;
+    // Unset until the first write or read: a file never looked at counts as changed.
+    std::optional<std::optional<Stamp>> m_lastAccess;
     std::function<void()> m_beforeWrite;
     std::thread m_worker;
 };

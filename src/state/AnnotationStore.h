@@ -14,4 +14,7 @@ public:
     virtual void save(const QList<DrawingElement>& elements) = 0;
     // The stored elements, or none when there is nothing that can be read.
     virtual std::optional<QList<DrawingElement>> load() = 0;
+    // False while what is stored is still what this store last wrote or read: the drawing in
+    // memory already holds it, so reading it again would only replace every element.
+    virtual bool changedSinceLastAccess() { return true; }
 };

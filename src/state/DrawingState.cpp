@@ -632,6 +632,9 @@ void DrawingState::loadAnnotations()
 {
     if (!m_annotationStore || !m_preferences.boolValue(kAutoSaveAnnotationsKey))
         return;
+    // The file is ours alone: once read or written, the drawing already is what it holds.
+    if (!m_annotationStore->changedSinceLastAccess())
+        return;
     auto loaded = m_annotationStore->load();
     if (!loaded || loaded->isEmpty())
         return;

@@ -122,7 +122,8 @@ public:
     void removeLiftedCover(const QUuid& id);
     void clearLiftedCovers();
 
-    // The annotation file; both do nothing while auto-save is off.
+    // The annotation file; both do nothing while auto-save is off. Loading reads the file only
+    // when it is not the version this program last wrote or read.
     void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
     void saveAnnotations();
     void loadAnnotations();

@@ -95,6 +95,11 @@ PreferenceValue SettingsStore::readStored(SettingKey setting) const
     case SettingType::text:
         return m_preferences.stringValue(key).value_or(std::get<QString>(fallback));
     case SettingType::boolean:
+        // The launch shows the overlay only for a stored true: the switch shows what it will do.
+        if (setting == SettingKey::showToolbarOnStartup) {
+            const auto stored = m_preferences.storedValue(key);
+            return stored && std::holds_alternative<bool>(*stored) && std::get<bool>(*stored);
+        }
         // A stored boolean, else the registered default (true for the export switches).
         return m_preferences.boolValue(key);
     case SettingType::number: {

@@ -82,8 +82,9 @@ OverlayView::OverlayView(
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::elementsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_state, &DrawingState::whiteboardModeChanged, this,
-        [this](bool on) { m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad}); });
+    connect(&m_state, &DrawingState::whiteboardModeChanged, this, [this](bool on) {
+        m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad});
+    });
     connect(&m_state, &DrawingState::selectedColorChanged, m_textField, &TextInputOverlay::setColor);
     connect(&m_state, &DrawingState::strokeThicknessChanged, this, [this](double thickness) {
         m_textField->setFontSize(thickness);
@@ -423,11 +424,8 @@ void OverlayView::showEvent(QShowEvent* event)
     if (!m_triedGpuRenderer)
         tryGpuRenderer();
     setCanvasGeometry();
-    // Once per canvas: each display's view restores the saved drawing when it first appears.
-    if (!m_loadedAnnotations) {
-        m_loadedAnnotations = true;
-        m_state.loadAnnotations();
-    }
+    // Each appearance asks; the state reads the file only when it is not the one it already holds.
+    m_state.loadAnnotations();
 }
 
 void OverlayView::hideEvent(QHideEvent* event)

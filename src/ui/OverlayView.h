@@ -168,5 +168,4 @@ private:
     AnimatedValue m_whiteboardOpacity;
 
     QRectF m_lastSelectionArea;
-    bool m_loadedAnnotations = false;
 };

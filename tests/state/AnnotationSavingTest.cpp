@@ -133,14 +133,32 @@ TEST_F(AnnotationSaving, AMarkerStrokeComesBackWithoutItsTexture)
     EXPECT_EQ(state->elements().first()->opacity, 0.8);
 }
 
-TEST_F(AnnotationSaving, EachCanvasLoadsOnceMoreIntoOneCopy)
+TEST_F(AnnotationSaving, TheFileIsReadAgainOnlyWhenSomethingElseChangedIt)
 {
     draw(DrawingTool::pen, {{10, 10}, {20, 10}});
     restart();
-    const auto before = state->undoStack().size();
+    ASSERT_EQ(tools(), QList<DrawingTool>{DrawingTool::pen});
+    const auto afterFirstRead = state->undoStack().size();
     state->loadAnnotations(); // a second display's canvas
-    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::pen});
-    EXPECT_EQ(state->undoStack().size(), before + 1);
+    EXPECT_EQ(state->undoStack().size(), afterFirstRead) << "what was just read is not read again";
+
+    draw(DrawingTool::line, {{1, 1}, {5, 5}});
+    content(); // our own save is on disk
+    const auto afterOwnWrite = state->undoStack().size();
+    state->loadAnnotations();
+    EXPECT_EQ(state->undoStack().size(), afterOwnWrite) << "what was just written is not read back";
+
+    // Another copy of the program, or a restored backup, replaced the file.
+    QFile other(dir.filePath(QStringLiteral("annotations.json")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ElementFields rectangle;
+    rectangle.tool = DrawingTool::rectangle;
+    rectangle.points = {{0, 0}, {9, 9}};
+    other.write(AnnotationFile::encode({DrawingElement(rectangle)}));
+    other.close();
+    state->loadAnnotations();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::rectangle});
+    EXPECT_EQ(state->undoStack().size(), afterOwnWrite + 1);
 }
 
 TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)

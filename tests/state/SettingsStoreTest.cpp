@@ -46,7 +46,8 @@ TEST(SettingsStore, ANewStoreShowsTheDefaultsWritesNothingAndRegistersThem)
     EXPECT_TRUE(store.straightLineAssist());
     EXPECT_EQ(store.defaultPenColor(), QStringLiteral("#FF3B30"));
     EXPECT_EQ(store.defaultThickness(), 3.0);
-    EXPECT_TRUE(store.showToolbarOnStartup());
+    // Off until the user turns it on: only a stored true shows the overlay at launch.
+    EXPECT_FALSE(store.showToolbarOnStartup());
     EXPECT_FALSE(store.autoSaveAnnotations());
     EXPECT_EQ(store.exportFormat(), QStringLiteral("png"));
     EXPECT_EQ(store.exportQuality(), 0.9);
@@ -89,6 +90,9 @@ TEST(SettingsStore, StoredValuesAreReadWithTheirFallbacks)
         {SettingKey::autoOpenExport, 0.0, true},
         {SettingKey::snapToGrid, true, true},
         {SettingKey::straightLineAssist, false, false},
+        {SettingKey::showToolbarOnStartup, true, true},
+        {SettingKey::showToolbarOnStartup, false, false},
+        {SettingKey::showToolbarOnStartup, QStringLiteral("yes"), false},
         {SettingKey::toolbarTheme, 5.0, QStringLiteral("system")},
         {SettingKey::toolbarTheme, QStringLiteral("purple"), QStringLiteral("purple")},
         {SettingKey::globalHotkey, QStringLiteral("⌃K"), QStringLiteral("⌃K")},
@@ -315,11 +319,13 @@ TEST_P(SettingsImport, TakesOnlyUsableValues)
     const QJsonObject file = QJsonDocument::fromJson(QByteArray(c.file), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << c.file;
 
+    InMemoryPreferences empty;
+    const SettingsStore untouched(empty);
     NotificationRecorder recorder;
     store.importSettings(file);
     for (const SettingInfo& info : kSettings) {
         const auto change = c.changes.find(info.setting);
-        const PreferenceValue expected = change != c.changes.end() ? change->second : settingDefault(info.setting);
+        const PreferenceValue expected = change != c.changes.end() ? change->second : untouched.value(info.setting);
         EXPECT_EQ(store.value(info.setting), expected) << c.file << " " << info.key;
         if (change != c.changes.end())
             EXPECT_EQ(prefs.storedValue(key(info.setting)), expected) << c.file << " " << info.key;
