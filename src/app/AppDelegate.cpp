@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
+#include "state/DrawingState.h"
 #include "state/KeyText.h"
 #include "state/NotificationNames.h"
 #include "state/ShortcutNames.h"
@@ -65,6 +66,9 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate()
 {
     NotificationCenter::defaultCenter().removeObservers(this);
+    // Ours, and watched on our behalf: they go with us.
+    delete m_settingsWindow.data();
+    delete m_onboardingWindow.data();
 }
 
 AppDelegate::ToggleOutcome AppDelegate::toggleOutcome(bool hasManager, bool overlayShown, InteractionMode mode)
@@ -97,6 +101,8 @@ void AppDelegate::applicationDidFinishLaunching()
         showOnboarding(true);
 
     m_overlayWindowManager = new OverlayWindowManager(this);
+    // Before any canvas appears: the first one reads the saved drawing.
+    m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 
     if (hasSeenOnboarding) {
         const auto show = preferences.storedValue(kShowToolbarOnStartup);
@@ -303,13 +309,14 @@ void AppDelegate::openSettings()
             say("ℹ️ The settings window is not part of this build yet");
             return;
         }
-        m_settingsWindow = m_settingsFactory();
-        if (!m_settingsWindow)
+        QWidget* window = m_settingsFactory();
+        if (!window)
             return;
-        m_settingsWindow->winId();
-        WindowSystem::shared().prepare(m_settingsWindow->windowHandle(), WindowRole::normal);
+        m_settingsWindow = window;
+        window->winId();
+        WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
         if (QScreen* screen = QGuiApplication::primaryScreen())
-            m_settingsWindow->move(screen->geometry().center() - m_settingsWindow->rect().center());
+            window->move(screen->geometry().center() - window->rect().center());
     }
     if (!m_settingsCloseObserved) {
         m_settingsCloseObserved = true;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AnnotationStore;
 class OverlayWindowManager;
 class QMenu;
 class QWidget;
@@ -34,6 +35,8 @@ public:
     // Until these windows exist, their menu entries say so on the console and open nothing.
     void setOnboardingFactory(OnboardingFactory factory) { m_onboardingFactory = std::move(factory); }
     void setSettingsFactory(SettingsFactory factory) { m_settingsFactory = std::move(factory); }
+    // Where the overlay's drawing state saves and loads; set before the launch.
+    void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
 
     void applicationDidFinishLaunching();
 
@@ -95,4 +98,5 @@ private:
     bool m_settingsCloseObserved = false;
     OnboardingFactory m_onboardingFactory;
     SettingsFactory m_settingsFactory;
+    AnnotationStore* m_annotationStore = nullptr;
 };

@@ -1,43 +1,15 @@
+#include "app/AppComposition.h"
 #include "app/AppDelegate.h"
 #include "app/CrashReporter.h"
-#include "app/ExportManager.h"
-#include "app/HotkeyServiceChoice.h"
 #include "app/LaunchArguments.h"
-#include "app/OverlayWindowManager.h"
 #include "app/QtPlatformChoice.h"
-#include "platform/JsonFilePreferences.h"
 #include "platform/SingleInstance.h"
-#include "platform/null/NullPlatform.h"
-#include "platform/x11/X11Platform.h"
-#include "state/SettingsStore.h"
-#include "state/ToolBindingsStore.h"
 #include "ui/BrandStyle.h"
-#include "ui/FloatingToolbar.h"
-#include "ui/ToolbarPanelView.h"
-#include "ui/onboarding/OnboardingView.h"
-#include "ui/settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-ExportManager::ExportFormat exportFormatFor(FloatingToolbar::ExportFormat format)
-{
-    switch (format) {
-    case FloatingToolbar::ExportFormat::png:
-        return ExportManager::ExportFormat::png;
-    case FloatingToolbar::ExportFormat::pdf:
-        return ExportManager::ExportFormat::pdf;
-    case FloatingToolbar::ExportFormat::jpeg:
-        return ExportManager::ExportFormat::jpeg;
-    }
-    return ExportManager::ExportFormat::png;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -69,34 +41,8 @@ int main(int argc, char* argv[])
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One preferences store for every reader, with the defaults registered before anything reads.
-    JsonFilePreferences preferences;
-    Preferences::setShared(&preferences);
-    SettingsStore::registerDefaults(preferences);
-
-    if (!X11Platform::install()) {
-        NullPlatform::install();
-        std::printf("⚠️ Not on an X11 display: no system-wide hotkeys\n");
-        std::fflush(stdout);
-    }
-    HotkeyServiceChoice::apply();
-
-    ExportManager exportManager;
-    OverlayWindowManager::setToolbarContentFactory([&exportManager](DrawingState& state, InteractionModeManager& mode,
-                                                       std::function<void(QSizeF)> onSizeChange,
-                                                       std::function<void()> onClose) -> QWidget* {
-        auto* panel = new ToolbarPanelView(
-            state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
-        panel->toolbar()->setExportHandler([&exportManager, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
-            exportManager.showExportPanel(state, exportFormatFor(format), size);
-        });
-        return panel;
-    });
-
-    AppDelegate delegate;
-    delegate.setSettingsFactory([] { return new SettingsWindow(ToolBindingsStore::shared()); });
-    delegate.setOnboardingFactory(
-        [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+    const std::unique_ptr<AppComposition> composition = composeApplication();
+    AppDelegate& delegate = *composition->delegate;
     SingleInstance instance(socketPath);
     if (!instance.listen()) {
         std::printf("⚠️ A second start of Markora cannot reach this one: %s\n", qPrintable(instance.errorString()));

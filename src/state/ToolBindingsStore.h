@@ -23,7 +23,7 @@ class ToolBindingsStore final : public QObject {
 public:
     // Built on first use from Preferences::shared().
     static ToolBindingsStore& shared();
-    // Tests: re-reads the shared instance's table from `preferences`, which it uses from then
+    // A new composition, and tests: re-reads the shared instance's table from `preferences`, which it uses from then
     // on. The instance itself stays the same object, so references to it remain valid.
     static void reloadShared(Preferences& preferences);
 

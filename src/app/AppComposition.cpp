@@ -1,0 +1,126 @@
+#include "app/AppComposition.h"
+
+#include "app/AppDelegate.h"
+#include "app/ExportManager.h"
+#include "app/HotkeyServiceChoice.h"
+#include "app/OverlayWindowManager.h"
+#include "platform/JsonFilePreferences.h"
+#include "platform/TerminationSignals.h"
+#include "platform/null/NullPlatform.h"
+#include "platform/x11/X11Platform.h"
+#include "state/AnnotationFile.h"
+#include "state/SettingsStore.h"
+#include "state/ToolBindingsStore.h"
+#include "ui/FloatingToolbar.h"
+#include "ui/ToolbarPanelView.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+ExportManager::ExportFormat exportFormatFor(FloatingToolbar::ExportFormat format)
+{
+    switch (format) {
+    case FloatingToolbar::ExportFormat::png:
+        return ExportManager::ExportFormat::png;
+    case FloatingToolbar::ExportFormat::pdf:
+        return ExportManager::ExportFormat::pdf;
+    case FloatingToolbar::ExportFormat::jpeg:
+        return ExportManager::ExportFormat::jpeg;
+    }
+    return ExportManager::ExportFormat::png;
+}
+
+// The annotation file of the composition alive now. A lost X connection ends the program with
+// exit(), past every destructor on the stack: the write in progress still reaches the disk.
+AnnotationFile* g_liveAnnotations = nullptr;
+
+void flushLiveAnnotations()
+{
+    if (g_liveAnnotations)
+        g_liveAnnotations->flush();
+}
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AppComposition::AppComposition() = default;
+
+AppComposition::~AppComposition()
+{
+    delegate.reset();
+    terminationSignals.reset();
+    OverlayWindowManager::setToolbarContentFactory({});
+    exportManager.reset();
+    g_liveAnnotations = nullptr;
+    annotations.reset();
+    // Nothing keeps reading the store that goes: the shared readers fall back to memory.
+    Preferences::setShared(nullptr);
+    ToolBindingsStore::reloadShared(Preferences::shared());
+    preferences.reset();
+}
+
+std::unique_ptr<AppComposition> composeApplication()
+{
+    auto app = std::make_unique<AppComposition>();
+
+    // One preferences store for every reader, with the defaults registered before anything reads.
+    app->preferences = std::make_unique<JsonFilePreferences>();
+    Preferences::setShared(app->preferences.get());
+    SettingsStore::registerDefaults(*app->preferences);
+    ToolBindingsStore::reloadShared(*app->preferences);
+
+    if (!X11Platform::install()) {
+        NullPlatform::install();
+        say("⚠️ Not on an X11 display: no system-wide hotkeys");
+    }
+    HotkeyServiceChoice::apply();
+
+    app->annotations = std::make_unique<AnnotationFile>();
+    static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;
+    (void)flushAtExit;
+    g_liveAnnotations = app->annotations.get();
+
+    app->exportManager = std::make_unique<ExportManager>();
+    ExportManager* exporter = app->exportManager.get();
+    OverlayWindowManager::setToolbarContentFactory(
+        [exporter](DrawingState& state, InteractionModeManager& mode, std::function<void(QSizeF)> onSizeChange,
+            std::function<void()> onClose) -> QWidget* {
+            auto* panel = new ToolbarPanelView(
+                state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+            panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
+                exporter->showExportPanel(state, exportFormatFor(format), size);
+            });
+            return panel;
+        });
+
+    app->delegate = std::make_unique<AppDelegate>();
+    AppDelegate& delegate = *app->delegate;
+    delegate.setAnnotationStore(app->annotations.get());
+    delegate.setSettingsFactory([] { return new SettingsWindow(ToolBindingsStore::shared()); });
+    delegate.setOnboardingFactory(
+        [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+
+    // Quitting by signal or by the end of the desktop session takes the Quit road, which
+    // finishes the pending save (the annotation file flushes when the application quits).
+    app->terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(app->terminationSignals.get(), &TerminationSignals::terminationRequested, &delegate,
+        [&delegate](int signalNumber) {
+            std::printf("ℹ️ Quitting on signal %d\n", signalNumber);
+            std::fflush(stdout);
+            delegate.quitApp();
+        });
+    AnnotationFile* annotations = app->annotations.get();
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &delegate, [annotations] { annotations->flush(); });
+    return app;
+}

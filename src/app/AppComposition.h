@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+class AnnotationFile;
+class AppDelegate;
+class ExportManager;
+class JsonFilePreferences;
+class TerminationSignals;
+
+// The program's object graph, built in one place: main runs it, and the app-level tests build
+// exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
+// its drawing state) goes before the annotation file, which writes what is pending as it goes.
+struct AppComposition {
+    AppComposition();
+    ~AppComposition();
+    AppComposition(const AppComposition&) = delete;
+    AppComposition& operator=(const AppComposition&) = delete;
+
+    std::unique_ptr<JsonFilePreferences> preferences;
+    std::unique_ptr<AnnotationFile> annotations;
+    std::unique_ptr<ExportManager> exportManager;
+    std::unique_ptr<TerminationSignals> terminationSignals;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// Over the user's XDG folders and the desktop's platform layer (the null one off X11). Needs a
+// QApplication. Launching is left to the caller: delegate->applicationDidFinishLaunching().
+std::unique_ptr<AppComposition> composeApplication();

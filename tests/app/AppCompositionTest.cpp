@@ -1,0 +1,224 @@
+#include "app/AppComposition.h"
+
+#include "app/AppDelegate.h"
+#include "app/OverlayWindowManager.h"
+#include "state/AnnotationFile.h"
+#include "state/DrawingState.h"
+#include "ui/OverlayView.h"
+#include "ui/settings/SettingsSwitch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The program as main builds it, over XDG folders of its own: each launch() is a start of the
+// program, each quit() its end.
+class ComposedProgram : public ::testing::Test {
+protected:
+    ComposedProgram()
+    {
+        for (const char* name : kFolders)
+            saved.append(qgetenv(name));
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        QDir().mkpath(configFolder());
+        QDir().mkpath(dataFolder());
+    }
+    ~ComposedProgram() override
+    {
+        quit();
+        for (int i = 0; i < int(std::size(kFolders)); ++i)
+            qputenv(kFolders[i], saved.at(i));
+    }
+
+    QString configFolder() const { return home.filePath(QStringLiteral("config/Markora")); }
+    QString dataFolder() const { return home.filePath(QStringLiteral("data/Markora")); }
+    QString annotationsPath() const { return dataFolder() + QStringLiteral("/annotations.json"); }
+
+    void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writePreferences(const QByteArray& json)
+    {
+        writeFile(configFolder() + QStringLiteral("/preferences.json"), json);
+    }
+
+    void launch()
+    {
+        program = composeApplication();
+        program->delegate->applicationDidFinishLaunching();
+        QCoreApplication::processEvents();
+    }
+    void quit() { program.reset(); }
+
+    OverlayWindowManager& manager() { return *program->delegate->overlayWindowManager(); }
+    DrawingState& drawing() { return manager().drawingState(); }
+
+    // A pen drag on the main display's canvas, as the mouse makes it.
+    void drawStroke(QPointF from, QPointF to)
+    {
+        QWidget* canvas = manager().mainCanvas();
+        ASSERT_NE(canvas, nullptr);
+        auto* view = canvas->findChild<OverlayView*>();
+        ASSERT_NE(view, nullptr);
+        const auto send = [view](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, p, view->mapToGlobal(p), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // The drawing the file holds, as the next start reads it.
+    QString savedDrawing()
+    {
+        const auto elements = AnnotationFile::decode(readFile(annotationsPath()), {});
+        if (!elements)
+            return QStringLiteral("(unreadable)");
+        QStringList parts;
+        for (const DrawingElement& e : *elements)
+            parts.append(QStringLiteral("%1 from %2,%3")
+                             .arg(rawValue(e->tool))
+                             .arg(e->points.first().x())
+                             .arg(e->points.first().y()));
+        return parts.join(QStringLiteral("; "));
+    }
+
+    SettingsSwitch* settingsSwitch(const QString& label)
+    {
+        program->delegate->openSettings();
+        QWidget* window = program->delegate->settingsWindow();
+        if (!window)
+            return nullptr;
+        for (SettingsSwitch* control : window->findChildren<SettingsSwitch*>())
+            if (control->text() == label)
+                return control;
+        return nullptr;
+    }
+    void click(SettingsSwitch* control)
+    {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->trackRect().center().toPoint());
+    }
+
+    static constexpr const char* kFolders[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    QTemporaryDir home;
+    QByteArrayList saved;
+    std::unique_ptr<AppComposition> program;
+};
+
+const QByteArray kAutoSaveOn
+    = R"({"hasSeenOnboarding": true, "showToolbarOnStartup": true, "autoSaveAnnotations": true})";
+const QByteArray kAutoSaveOff = R"({"hasSeenOnboarding": true, "showToolbarOnStartup": true})";
+
+TEST_F(ComposedProgram, AStrokeReachesTheFileAndTheNextStartShowsItOnce)
+{
+    writePreferences(kAutoSaveOn);
+    launch();
+    ASSERT_TRUE(manager().isActive());
+    drawStroke({100, 120}, {300, 120});
+    ASSERT_EQ(drawing().elements().size(), 1);
+    quit();
+    EXPECT_EQ(savedDrawing(), QStringLiteral("pen from 100,120"));
+
+    launch();
+    ASSERT_EQ(drawing().elements().size(), 1);
+    EXPECT_EQ(drawing().elements().first()->points.first(), QPointF(100, 120));
+    // Hiding and showing the overlay again reads nothing: the drawing already is the file.
+    const qsizetype steps = drawing().undoStack().size();
+    manager().toggleOverlay();
+    manager().toggleOverlay();
+    EXPECT_EQ(drawing().undoStack().size(), steps);
+    EXPECT_EQ(drawing().elements().size(), 1);
+    // The load was one undo step: one undo goes back to the empty start.
+    drawing().undo();
+    EXPECT_TRUE(drawing().elements().isEmpty());
+}
+
+TEST_F(ComposedProgram, WithAutoSaveOffNothingIsReadOrWritten)
+{
+    writePreferences(kAutoSaveOn);
+    launch();
+    drawStroke({10, 10}, {60, 10});
+    quit();
+    const QByteArray before = readFile(annotationsPath());
+    ASSERT_FALSE(before.isEmpty());
+
+    writePreferences(kAutoSaveOff);
+    launch();
+    EXPECT_TRUE(drawing().elements().isEmpty());
+    drawStroke({200, 200}, {260, 260});
+    quit();
+    EXPECT_EQ(readFile(annotationsPath()), before);
+}
+
+TEST_F(ComposedProgram, TheSettingsSwitchTakesEffectAtOnce)
+{
+    writePreferences(kAutoSaveOff);
+    launch();
+    drawStroke({10, 10}, {60, 10});
+    SettingsSwitch* autoSave = settingsSwitch(QStringLiteral("Auto-save Annotations"));
+    ASSERT_NE(autoSave, nullptr);
+    ASSERT_FALSE(autoSave->isChecked());
+    click(autoSave);
+    drawStroke({20, 40}, {80, 40});
+    program->annotations->flush();
+    EXPECT_EQ(savedDrawing(), QStringLiteral("pen from 10,10; pen from 20,40"));
+
+    click(autoSave);
+    const QByteArray before = readFile(annotationsPath());
+    drawStroke({30, 90}, {90, 90});
+    quit();
+    EXPECT_EQ(readFile(annotationsPath()), before);
+}
+
+TEST_F(ComposedProgram, AnUnreadableFileIsSetAsideAndTheNewDrawingSavedBesideIt)
+{
+    writePreferences(kAutoSaveOn);
+    writeFile(annotationsPath(), "[{\"tool\": \"pen\"");
+    launch();
+    EXPECT_TRUE(drawing().elements().isEmpty());
+    drawStroke({50, 50}, {90, 90});
+    quit();
+    EXPECT_EQ(savedDrawing(), QStringLiteral("pen from 50,50"));
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("annotations.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(dataFolder() + QLatin1Char('/') + aside.first()), QByteArray("[{\"tool\": \"pen\""));
+}
+
+TEST_F(ComposedProgram, ShowToolbarOnStartupReadsOffUntilTurnedOnAndTheNextLaunchFollowsIt)
+{
+    writePreferences(R"({"hasSeenOnboarding": true})");
+    launch();
+    EXPECT_FALSE(manager().isActive());
+    SettingsSwitch* onStartup = settingsSwitch(QStringLiteral("Show Toolbar on Startup"));
+    ASSERT_NE(onStartup, nullptr);
+    EXPECT_FALSE(onStartup->isChecked()) << "the switch shows what this launch did";
+    click(onStartup);
+    quit();
+
+    launch();
+    EXPECT_TRUE(manager().isActive());
+    onStartup = settingsSwitch(QStringLiteral("Show Toolbar on Startup"));
+    ASSERT_NE(onStartup, nullptr);
+    EXPECT_TRUE(onStartup->isChecked());
+}
+
+} // namespace
