@@ -22,7 +22,9 @@
 #include "ui/ToolTooltipController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -103,6 +105,22 @@ QScreen* screenFor(quint32 displayID)
         if (DisplayIdentifiers::displayID(screen) == displayID)
             return screen;
     return nullptr;
+}
+
+// A control that takes typed text (a text field, the export dialog's name) or a dialog has the
+// focus: the keys are its own.
+bool focusTakesTypedKeys()
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    if (const QWidget* focus = QApplication::focusWidget(); focus && qobject_cast<const QDialog*>(focus->window()))
+        return true;
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
 }
 
 QScreen* mainScreen()
@@ -679,6 +697,12 @@ void OverlayWindowManager::removeGlobalKeyMonitor()
     m_globalKeyMonitor.reset();
 }
 
+bool OverlayWindowManager::focusIsOnCanvas() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && m_canvasWindows.key(focus->window(), 0) != 0;
+}
+
 bool OverlayWindowManager::handleLocalKey(const KeyPress& press)
 {
     if (!m_isOverlayActive)
@@ -686,6 +710,9 @@ bool OverlayWindowManager::handleLocalKey(const KeyPress& press)
     const KeyRoute route = KeyRouting::route(KeySource::localMonitor, press, m_sharedDrawingState->isTextInputActive(),
         ToolBindingsStore::shared().bindings());
     if (route.action == KeyAction::none)
+        return false;
+    // Typed keys stay in the field that has the focus; only the canvas text field's Escape is ours.
+    if (focusTakesTypedKeys() && !(route.action == KeyAction::cancelTextInput && focusIsOnCanvas()))
         return false;
     // The delete rule passes the key on when it would do nothing.
     if (route.action == KeyAction::deleteRule && deleteOutcome() == DeleteOutcome::nothing)

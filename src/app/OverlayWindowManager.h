@@ -114,6 +114,7 @@ private:
     void lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture);
     void showLiftedCapture(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID);
 
+    bool focusIsOnCanvas() const;
     bool handleLocalKey(const KeyPress& press);
     void handleGlobalKey(const KeyPress& press, KeySource source);
     void perform(const KeyRoute& route);

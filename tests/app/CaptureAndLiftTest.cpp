@@ -1,5 +1,6 @@
 #include "app/OverlayWindowManager.h"
 
+#include "app/ExportManager.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "platform/NotificationCenter.h"
@@ -13,10 +14,16 @@
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
+#include "ui/OverlayView.h"
+#include "ui/TextInputOverlay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +343,81 @@ TEST_F(CaptureAndLiftTest, ACaptureThatOutlivesItsManagerIsDropped)
     manager.reset();
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(capturer.requested.size(), 1);
+}
+
+// ---- Keys typed into our own fields stay there
+
+// Delivers a key as the desktop does: to the window, which hands it to its focused control.
+void typeInto(QWidget* window, Qt::Key key, const QString& text = {})
+{
+    // Activations asked for earlier land first; then this window becomes the active one.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->windowHandle(), key, Qt::NoModifier);
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1(), Qt::NoModifier);
+}
+
+TEST_F(CaptureAndLiftTest, BackspaceInTheExportDialogsNameEditsTheNameAndLeavesTheSelection)
+{
+    stroke({60, 100}, {120, 150});
+    stroke({600, 400}, {700, 450});
+    state().selectTool(DrawingTool::select);
+    state().selectElements(QRectF(0, 0, 1000, 1000));
+    ASSERT_EQ(state().selectedElementIDs().size(), 2);
+
+    ExportManager exporter;
+    exporter.showExportPanel(state(), ExportManager::ExportFormat::png, QSizeF(800, 600));
+    QFileDialog* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(window); d && d->isVisible())
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText(QStringLiteral("slides"));
+    typeInto(dialog, Qt::Key_Backspace);
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(name->text(), QStringLiteral("slide"));
+    EXPECT_EQ(state().elements().size(), 2) << "the strokes were not deleted";
+    dialog->close();
+}
+
+TEST_F(CaptureAndLiftTest, KeysInTheCanvasTextFieldStayThereExceptItsEscape)
+{
+    cut(QVariant::fromValue(band));
+    ASSERT_EQ(manager->liftedCapturePanels().size(), 1);
+    manager->currentInteractionMode().switchTo(InteractionMode::draw);
+    scheduler.advance(milliseconds(0));
+    state().selectTool(DrawingTool::text);
+
+    QWidget* canvas = manager->mainCanvas();
+    auto* view = canvas->findChild<OverlayView*>();
+    ASSERT_NE(view, nullptr);
+    const QPointF at(600, 400);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(view, &release);
+    auto* field = canvas->findChild<TextInputOverlay*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    ASSERT_TRUE(state().isTextInputActive());
+
+    typeInto(canvas, Qt::Key_A, QStringLiteral("bc"));
+    ASSERT_EQ(field->text(), QStringLiteral("abc"));
+    typeInto(canvas, Qt::Key_Backspace);
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    EXPECT_EQ(manager->liftedCapturePanels().size(), 1) << "the panel stays open";
+
+    // Escape is the field's own rule: it closes the field without a text element.
+    const qsizetype elements = state().elements().size();
+    typeInto(canvas, Qt::Key_Escape);
+    EXPECT_FALSE(state().isTextInputActive());
+    EXPECT_EQ(state().elements().size(), elements);
 }
 
 } // namespace
