@@ -430,6 +430,7 @@ void DrawingState::endEraseStroke()
 
 void DrawingState::undo()
 {
+    interruptMoveGesture();
     if (m_undoStack.isEmpty())
         return;
     if (onWillUndo)
@@ -442,6 +443,7 @@ void DrawingState::undo()
 
 void DrawingState::redo()
 {
+    interruptMoveGesture();
     if (onWillRedo)
         onWillRedo();
     if (m_redoStack.isEmpty()) {
@@ -539,6 +541,15 @@ void DrawingState::endMoveGesture()
     if (m_moveGestureHasSnapshot)
         saveAnnotations();
     m_moveGestureHasSnapshot = false;
+}
+
+void DrawingState::interruptMoveGesture()
+{
+    // The gesture's one step is pushed already; ending it saves it, so undo can go back past it.
+    if (!m_moveGestureActive)
+        return;
+    endMoveGesture();
+    emit moveGestureInterrupted();
 }
 
 void DrawingState::resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRectF from, QRectF to)

@@ -102,6 +102,7 @@ public:
     void eraseAt(QPointF point);
     // The end of an eraser drag: the one save of what the drag erased.
     void endEraseStroke();
+    // Either one ends a move or handle drag still in progress first.
     void undo();
     void redo();
     void clearAll();
@@ -141,6 +142,8 @@ signals:
     void elementsChanged(ElementsChange change);
     // Undo or redo availability may have changed.
     void historyChanged();
+    // Undo or redo ended the move gesture in progress; the drag that ran it is over.
+    void moveGestureInterrupted();
 
 private:
     QPointF applyDrawingAssistance(QPointF point);
@@ -161,6 +164,7 @@ private:
     bool removeElementsIf(const std::function<bool(const DrawingElement&)>& matches);
     // Emits historyChanged when canUndo or canRedo differ from what was last announced.
     void announceHistory();
+    void interruptMoveGesture();
 
     Preferences& m_preferences;
     Scheduler& m_scheduler;

@@ -82,6 +82,8 @@ OverlayView::OverlayView(
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::elementsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
+    // The rest of that drag moves nothing: its step is taken, and undo has just gone past it.
+    connect(&m_state, &DrawingState::moveGestureInterrupted, this, [this] { finishDrag(false); });
     connect(&m_state, &DrawingState::whiteboardModeChanged, this, [this](bool on) {
         m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad});
     });

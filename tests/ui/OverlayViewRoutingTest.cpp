@@ -275,6 +275,61 @@ TEST_F(Routing, HandleDragResizesAsOneUndoStep)
     EXPECT_EQ(state->elements().first()->points.last(), QPointF(200, 150));
 }
 
+TEST_F(Routing, UndoOrRedoDuringAMoveOrHandleDragEndsItFirst)
+{
+    struct Case {
+        const char* gesture;
+        QPointF press;
+        QPointF firstMove;
+        QPointF movedFirstPoint; // where the stroke starts once the gesture moved it
+    };
+    const Case cases[] = {
+        {"move", {150, 125}, {180, 145}, {130, 120}},
+        {"handle", {200, 150}, {250, 200}, {100, 100}}, // the top-left corner stays
+    };
+    for (const Case& c : cases) {
+        state->clearAll();
+        state->selectTool(DrawingTool::rectangle);
+        draw({{100, 100}, {200, 150}});
+        state->selectTool(DrawingTool::select);
+        state->selectElements({0, 0, 800, 600});
+        const QList<QPointF> drawn = state->elements().first()->points;
+        const int saves = store.saveCount;
+
+        press(c.press);
+        moveTo(c.firstMove);
+        const QList<QPointF> moved = state->elements().first()->points;
+        ASSERT_NE(moved, drawn) << c.gesture;
+        EXPECT_EQ(moved.first(), c.movedFirstPoint) << c.gesture;
+        state->undo();
+        EXPECT_EQ(state->elements().first()->points, drawn) << c.gesture << ": undo goes back to before the drag";
+        EXPECT_EQ(store.saveCount, saves + 2) << c.gesture << ": the gesture's save, then the undo's";
+        moveTo(c.firstMove + QPointF(40, 40));
+        release(c.firstMove + QPointF(40, 40));
+        EXPECT_EQ(state->elements().first()->points, drawn) << c.gesture << ": the rest of the drag moves nothing";
+        EXPECT_FALSE(view->isDraggingHandle()) << c.gesture;
+
+        state->redo();
+        EXPECT_EQ(state->elements().first()->points, moved) << c.gesture;
+        state->undo();
+        state->undo();
+        EXPECT_TRUE(state->elements().isEmpty()) << c.gesture << ": then back to before the stroke";
+    }
+
+    // A redo in the middle of a move ends it the same way.
+    draw({{100, 100}, {200, 150}});
+    state->selectElements({0, 0, 800, 600});
+    press({150, 125});
+    moveTo({160, 135});
+    ASSERT_TRUE(state->isMoveGestureActive());
+    state->redo();
+    EXPECT_FALSE(state->isMoveGestureActive());
+    const QList<QPointF> afterRedo = state->elements().first()->points;
+    moveTo({190, 165});
+    release({190, 165});
+    EXPECT_EQ(state->elements().first()->points, afterRedo);
+}
+
 TEST_F(Routing, TextOnlySelectionShowsNoHandles)
 {
     state->addTextElement({100, 100}, QStringLiteral("Hello"));
