@@ -507,12 +507,20 @@ void OverlayWindowManager::handleCaptureAndLift(const Notification& notification
     }
     if (notification.object.metaType() != QMetaType::fromType<QRectF>())
         return;
-    // Always read on the main canvas, whichever canvas posted it.
-    QWidget* canvas = mainCanvas();
+    // Read on the canvas it was drawn on; one that names no canvas of ours is the main one's.
+    QWidget* canvas = canvasFor(notification.userInfo.value(Notifications::captureCanvasKey).value<QObject*>());
     if (!canvas)
         return;
     const QRectF viewRect = notification.object.toRectF();
     captureAndLift(viewRect, screenRectForBand(viewRect, canvas->geometry()));
+}
+
+QWidget* OverlayWindowManager::canvasFor(const QObject* window) const
+{
+    for (QWidget* canvas : m_canvasWindows)
+        if (canvas == window)
+            return canvas;
+    return mainCanvas();
 }
 
 QRectF OverlayWindowManager::screenRectForBand(const QRectF& viewRect, const QRect& canvasFrame)

@@ -65,9 +65,11 @@ public:
     void dismissAllLiftedCaptures();
     void dismissLastLiftedCapture();
 
-    // Cut & move: a band on the main canvas is captured without our windows and lifted into a
-    // panel of its own, leaving a patch of its edge colour behind.
+    // Cut & move: a band on a canvas is captured on that canvas's display without our windows
+    // and lifted into a panel of its own there, leaving a patch of its edge colour behind.
     void handleCaptureAndLift(const Notification& notification);
+    // The canvas window that is `window`, or the main canvas when it is none of ours.
+    QWidget* canvasFor(const QObject* window) const;
     // The band's place on screen, given the main canvas's frame there.
     static QRectF screenRectForBand(const QRectF& viewRect, const QRect& canvasFrame);
     // A panel opens this far right of and below the region it shows.

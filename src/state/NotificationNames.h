@@ -14,5 +14,7 @@ inline const QString toolBindingsChanged = QStringLiteral("ToolBindingsChanged")
 inline const QString toolbarThemeChanged = QStringLiteral("ToolbarThemeChanged");
 inline const QString navigateToShortcuts = QStringLiteral("NavigateToShortcuts");
 inline const QString captureAndLift = QStringLiteral("CaptureAndLift");
+// The userInfo key of "CaptureAndLift" naming the canvas window the band was drawn on.
+inline const QString captureCanvasKey = QStringLiteral("canvas");
 inline const QString keystrokeHint = QStringLiteral("KeystrokeHint");
 } // namespace Notifications

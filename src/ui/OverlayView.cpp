@@ -672,7 +672,8 @@ void OverlayView::handleSelectionEnded(bool released)
         if (const auto band = m_state.selectionRubberBand(); band && released) {
             if (m_routeTool == DrawingTool::cutMove) {
                 if (band->width() > kCaptureMinimum && band->height() > kCaptureMinimum)
-                    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(*band));
+                    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(*band),
+                        {{Notifications::captureCanvasKey, QVariant::fromValue<QObject*>(window())}});
             } else {
                 m_state.selectElements(*band);
             }
