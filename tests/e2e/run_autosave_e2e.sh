@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The drawing survives the end of the program when auto-save is on: a stroke is back on screen
-# after SIGTERM, and after SIGKILL 2.5 s after the stroke; with auto-save off nothing is read
-# or written. Runs build/markora on its own Xvfb with openbox and xcompmgr.
+# after SIGTERM, after SIGKILL 2.5 s after the stroke, and after --quit; with auto-save off
+# nothing is read or written. Runs build/markora on its own Xvfb with openbox and xcompmgr.
 set -uo pipefail
 markora=$1 out=$2
 mkdir -p "$out"
@@ -54,23 +54,33 @@ start markora-3.log
 shot_until "$out/04-after-kill.png" 10 both_red \
   && pass "after SIGKILL 2.5 s after the stroke both strokes are back on screen" \
   || fail "after SIGKILL the strokes' places show $(pixel "$out/04-after-kill.png" 350 300) and $(pixel "$out/04-after-kill.png" 350 420)"
+
+# A second start with --quit ends the running one the way the menu's Quit does.
+drag 200 180 500 180
+shot_until "$out/05-third.png" 5 red_at 350 180 || fail "no third stroke was drawn"
+timeout 10 "$markora" --quit >"$out/quit.log" 2>&1
+wait "$markora_pid" 2>/dev/null
+start markora-4.log
+shot_until "$out/06-after-quit.png" 10 red_at 350 180 \
+  && pass "after --quit and a new start the stroke is back on screen" \
+  || fail "after --quit the stroke's place shows $(pixel "$out/06-after-quit.png" 350 180)"
 stop TERM
 
 # Auto-save off: the file is neither read nor written.
 saved=$(md5sum <"$file")
 preferences false
-start markora-4.log
+start markora-5.log
 drag 200 540 500 540
-shot_until "$out/05-off.png" 5 red_at 350 540 || fail "no stroke was drawn with auto-save off"
-not_red_at 350 300 "$out/05-off.png" && not_red_at 350 420 "$out/05-off.png" \
+shot_until "$out/07-off.png" 5 red_at 350 540 || fail "no stroke was drawn with auto-save off"
+not_red_at 350 300 "$out/07-off.png" && not_red_at 350 420 "$out/07-off.png" \
   && pass "with auto-save off the saved drawing is not read" || fail "with auto-save off the saved strokes came back"
 stop TERM
 [[ $(md5sum <"$file") == "$saved" ]] && pass "with auto-save off the file is not written" \
   || fail "the annotation file changed with auto-save off"
-start markora-5.log
+start markora-6.log
 drag 200 660 500 660
-shot_until "$out/06-off-again.png" 5 red_at 350 660 || fail "no stroke was drawn at the second start with auto-save off"
-not_red_at 350 540 "$out/06-off-again.png" && pass "with auto-save off nothing comes back at the next start" \
+shot_until "$out/08-off-again.png" 5 red_at 350 660 || fail "no stroke was drawn at the second start with auto-save off"
+not_red_at 350 540 "$out/08-off-again.png" && pass "with auto-save off nothing comes back at the next start" \
   || fail "a stroke drawn with auto-save off came back"
 stop TERM
 
