@@ -61,8 +61,11 @@ shot_until "$out/03-undone.png" 5 green_again \
   && pass "two displays read the saved drawing once: one undo removes it" \
   || fail "after one undo the stroke's place shows $(pixel "$out/03-undone.png" 300 300)"
 
+# The tool changes on a later turn of the program's loop: its keystroke hint, over the picture at
+# the first display's bottom, says it has.
+hint_shown() { ! colour_at 320 646 "$green" 30 "$1"; }
 xdotool key ctrl+0
-sleep 0.4
+shot_until "$out/04-cut-move-picked.png" 5 hint_shown || fail "no keystroke hint after Ctrl+0"
 drag 760 250 960 450
 panel=
 for _ in $(seq 100); do
@@ -78,9 +81,9 @@ else
   ((X >= 640)) && pass "the lifted panel opens on the display the band was drawn on" \
     || fail "the lifted panel opened at x $X, on the first display"
   lifted() { colour_at "$centre_x" "$centre_y" "$magenta" 30 "$1"; }
-  shot_until "$out/04-lifted.png" 5 lifted \
+  shot_until "$out/05-lifted.png" 5 lifted \
     && pass "the lifted picture is the second display's content" \
-    || fail "the lifted picture's centre is $(pixel "$out/04-lifted.png" "$centre_x" "$centre_y"), expected $magenta"
+    || fail "the lifted picture's centre is $(pixel "$out/05-lifted.png" "$centre_x" "$centre_y"), expected $magenta"
 fi
 stop
 
