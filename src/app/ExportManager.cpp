@@ -3,6 +3,7 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/FileRevealer.h"
 #include "platform/Preferences.h"
+#include "platform/SafeFile.h"
 #include "platform/Scheduler.h"
 #include "render/ExportPainter.h"
 #include "state/DrawingState.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent>
@@ -244,27 +244,10 @@ ExportResult ExportManager::createExportFile(
     const RenderedFile rendered = renderExport(elements, format, size, jpegQuality);
     if (!rendered.result.succeeded())
         return rendered.result;
-    // The new file is written beside the old one and renamed over it only once complete;
-    // on any failure QSaveFile removes its temporary file and the old file stays as it was.
-    QSaveFile file(path);
-    // Unbuffered, so a short write (full disk, size limit) is seen here: a buffered flush
-    // would take a partial write for success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ExportResult::failure(ExportError::fileSystemFailed, file.errorString());
-    const char* next = rendered.data.constData();
-    qint64 remaining = rendered.data.size();
-    while (remaining > 0) {
-        const qint64 written = file.write(next, remaining);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return ExportResult::failure(ExportError::fileSystemFailed, reason);
-        }
-        next += written;
-        remaining -= written;
-    }
-    if (!file.commit())
-        return ExportResult::failure(ExportError::fileSystemFailed, file.errorString());
+    // Written beside the old file and renamed over it once every byte is on disk: a failure
+    // leaves the old file as it was.
+    if (QString reason; !SafeFile::writeAtomically(path, rendered.data, &reason))
+        return ExportResult::failure(ExportError::fileSystemFailed, reason);
     return {};
 }
 
