@@ -246,7 +246,7 @@ ExportResult ExportManager::createExportFile(
         return rendered.result;
     // Written beside the old file and renamed over it once every byte is on disk: a failure
     // leaves the old file as it was.
-    if (QString reason; !SafeFile::writeAtomically(path, rendered.data, &reason))
+    if (QString reason; !SafeFile::writeAtomically(path, rendered.data, &reason, SafeFile::MissingFolder::fail))
         return ExportResult::failure(ExportError::fileSystemFailed, reason);
     return {};
 }

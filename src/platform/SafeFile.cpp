@@ -132,7 +132,7 @@ QString writeTarget(const QString& path)
 
 } // namespace
 
-bool writeAtomically(const QString& path, const QByteArray& content, QString* error)
+bool writeAtomically(const QString& path, const QByteArray& content, QString* error, MissingFolder missingFolder)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -141,7 +141,8 @@ bool writeAtomically(const QString& path, const QByteArray& content, QString* er
     };
     const QString targetPath = writeTarget(path);
     const QString folder = QFileInfo(targetPath).absolutePath();
-    QDir().mkpath(folder);
+    if (missingFolder == MissingFolder::create)
+        QDir().mkpath(folder);
     const QByteArray target = QFile::encodeName(targetPath);
 
     struct stat existing { };

@@ -13,11 +13,14 @@ namespace SafeFile {
 
 // Writes a temporary file `<path>.XXXXXX` beside `path`, checks that every byte reached it,
 // syncs it, renames it over `path` and syncs the folder: a full disk, a crash or a power cut
-// leaves either the old or the new content. Creates the folder when missing; a symbolic link is
+// leaves either the old or the new content. Creates a missing folder unless told not to (a
+// destination the user chose has one); a symbolic link is
 // followed and its target replaced; an existing target that is not a regular file is refused.
 // On failure the old file is untouched, the temporary file is gone and `error`, when given,
 // receives the reason.
-bool writeAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
+enum class MissingFolder { create, fail };
+bool writeAtomically(const QString& path, const QByteArray& content, QString* error = nullptr,
+    MissingFolder missingFolder = MissingFolder::create);
 
 struct ReadResult {
     enum class Status { ok, missing, notRegularFile, tooLarge, failed };

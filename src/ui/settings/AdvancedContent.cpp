@@ -126,7 +126,7 @@ QByteArray AdvancedContent::encode(const QJsonObject& settings)
 std::optional<QString> AdvancedContent::writeSettingsFile(const QString& path, const QJsonObject& settings)
 {
     QString error;
-    if (SafeFile::writeAtomically(path, encode(settings), &error))
+    if (SafeFile::writeAtomically(path, encode(settings), &error, SafeFile::MissingFolder::fail))
         return std::nullopt;
     return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
 }
