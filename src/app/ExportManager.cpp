@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "render/ExportPainter.h"
 #include "state/DrawingState.h"
+#include "state/SettingsStore.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -197,9 +198,7 @@ bool ExportManager::isPreferenceOn(const Preferences& preferences, const QString
 
 double ExportManager::jpegQualityFromStored(double stored)
 {
-    if (!(stored > 0))
-        return 0.9;
-    return std::min(stored, 1.0);
+    return settingNumberInRange(SettingKey::exportQuality, stored);
 }
 
 double ExportManager::jpegQuality() const
