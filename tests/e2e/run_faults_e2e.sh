@@ -107,7 +107,8 @@ if unshare -rm true 2>/dev/null; then
     exec "$@"' full "$XDG_CONFIG_HOME/Markora" "$out/prefs-before.json" "$markora" >"$out/full-disk.log" 2>&1 &
 else
   echo "full disk played by a file-size limit of 0 bytes"
-  (ulimit -f 0; exec "$markora") >"$out/full-disk.log" 2>&1 &
+  # The log goes through a pipe, which the limit does not bind.
+  (ulimit -f 0; exec "$markora") > >(cat >"$out/full-disk.log") 2>&1 &
 fi
 full=$!
 pids+=($full)
@@ -177,6 +178,32 @@ else
   fail "after start: $(ls -a "$data" "$(dirname "$prefs")")"
 fi
 quit_markora "$running" || fail "--quit did not end Markora after the sweep"
+
+# ---- Hand-edited values: sizes out of range read as the defaults, a named key is refused.
+printf '%s\n' '{"hasSeenOnboarding": true, "defaultThickness": 1e308, "gridSize": 1e308, "snapToGrid": true,' \
+  ' "globalHotkey": "⌘⇧F13"}' >"$prefs"
+start_markora wild
+wild=$running
+if wait_for_line "$out/wild.log" "✅ Hotkey registered" 20; then
+  grep -q "names a key Markora cannot register" "$out/wild.log" && pass "the hotkey text ⌘⇧F13 is refused with a line" \
+    || fail "no line about the refused hotkey text"
+  xdotool key super+shift+3
+  sleep 1.5
+  canvas_shown && fail "⌘⇧F13 bound Super+Shift+3" || pass "⌘⇧F13 does not bind Super+Shift+3"
+  xdotool key super+shift+p
+  if wait_shown; then
+    sleep 0.5
+    drag 200 300 500 300
+    shot_until "$out/wild-stroke.png" 5 colour_at 350 300 "255,59,48" 40 \
+      && pass "with a thickness and grid of 1e308 stored, a drag still draws a visible stroke where it was drawn" \
+      || fail "stroke pixel is $(pixel "$out/wild-stroke.png" 350 300) after a drag with 1e308 stored"
+  else
+    fail "the standard hotkey Super+Shift+P did not show the canvas"
+  fi
+else
+  fail "Markora did not start with hand-edited values: $(tail -3 "$out/wild.log")"
+fi
+quit_markora "$wild" || fail "--quit did not end Markora with hand-edited values"
 
 echo "logs in $out"
 ((failures == 0)) || exit 1
