@@ -1,5 +1,6 @@
 #include "platform/JsonFilePreferences.h"
 
+#include "support/ConsoleLines.h"
 #include "support/FileFaults.h"
 
 #include <QDir>
@@ -248,12 +249,14 @@ TEST_F(JsonFilePreferencesTest, AFullDiskKeepsTheLastGoodFileAndTheValueForThisR
     JsonFilePreferences prefs(dir.path());
     prefs.setString(QStringLiteral("toolbarTheme"), QStringLiteral("dark"));
     const QByteArray good = readRaw(path());
+    ConsoleLines console;
     {
         FileSizeLimit full(8);
         prefs.setDouble(QStringLiteral("gridSize"), 25);
         EXPECT_FALSE(prefs.lastWriteSucceeded());
         prefs.setDouble(QStringLiteral("gridSize"), 30);
     }
+    EXPECT_EQ(console.count(QStringLiteral("Could not save")), 1) << "one line while the disk stays full";
     EXPECT_EQ(readRaw(path()), good);
     EXPECT_EQ(prefs.doubleValue(QStringLiteral("gridSize")), 30);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")});

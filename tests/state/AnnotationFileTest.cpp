@@ -1,5 +1,6 @@
 #include "state/AnnotationFile.h"
 
+#include "support/ConsoleLines.h"
 #include "support/FileFaults.h"
 
 #include "state/ColorHex.h"
@@ -335,11 +336,15 @@ TEST_F(AnnotationFileTest, AFullDiskKeepsTheSavedDrawingAndCountsNoWrite)
     file.save(drawing);
     file.flush();
     const QByteArray saved = readAll(path());
+    ConsoleLines console;
     {
         FileSizeLimit full(64);
         file.save(drawing.mid(0, 3));
         file.flush();
+        file.save(drawing.mid(0, 2));
+        file.flush();
     }
+    EXPECT_EQ(console.count(QStringLiteral("Could not save")), 1) << "one line while the disk stays full";
     EXPECT_EQ(file.writeCount(), 1);
     EXPECT_EQ(readAll(path()), saved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("annotations.json")});
