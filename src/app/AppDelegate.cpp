@@ -34,6 +34,13 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
+// A key text such as "⌘⇧F13" would otherwise bind its last character: say that it was refused.
+void sayRefusedHotkey(const QString& text, const char* kept)
+{
+    std::printf("⚠️ The hotkey \"%s\" names a key Markora cannot register; keeping %s\n", qPrintable(text), kept);
+    std::fflush(stdout);
+}
+
 // Runs `onClose` whenever the watched window closes or is hidden.
 class CloseWatcher final : public QObject {
 public:
@@ -115,11 +122,14 @@ void AppDelegate::applicationDidFinishLaunching()
     m_globalHotkeyManager = new GlobalHotkeyManager(this);
     m_globalHotkeyManager->setDelegate(this);
     m_globalHotkeyManager->unregisterAll();
-    if (const auto stored = preferences.stringValue(kGlobalHotkey))
+    if (const auto stored = preferences.stringValue(kGlobalHotkey)) {
         if (const auto parsed = KeyText::parse(*stored)) {
             m_mainHotkeyCode = parsed->code;
             m_mainHotkeyMods = parsed->modifiers;
+        } else if (KeyText::namesUnknownKey(*stored)) {
+            sayRefusedHotkey(*stored, "the standard one");
         }
+    }
     m_mainHotkeyID
         = m_globalHotkeyManager->registerHotkey(m_mainHotkeyCode, m_mainHotkeyMods, {}, ShortcutNames::toggleOverlay());
 
@@ -227,8 +237,11 @@ void AppDelegate::handleHotkeyChanged(const Notification& notification)
     if (notification.object.metaType() != QMetaType::fromType<QString>() || !m_globalHotkeyManager)
         return;
     const auto parsed = KeyText::parse(notification.object.toString());
-    if (!parsed)
+    if (!parsed) {
+        if (KeyText::namesUnknownKey(notification.object.toString()))
+            sayRefusedHotkey(notification.object.toString(), "the previous one");
         return;
+    }
     if (m_mainHotkeyID && parsed->code == m_mainHotkeyCode && parsed->modifiers == m_mainHotkeyMods)
         return;
     // The new combination is grabbed before the old one is let go: if it fails, the old stays.

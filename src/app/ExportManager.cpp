@@ -3,9 +3,11 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/FileRevealer.h"
 #include "platform/Preferences.h"
+#include "platform/SafeFile.h"
 #include "platform/Scheduler.h"
 #include "render/ExportPainter.h"
 #include "state/DrawingState.h"
+#include "state/SettingsStore.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,7 +21,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent>
@@ -197,9 +198,7 @@ bool ExportManager::isPreferenceOn(const Preferences& preferences, const QString
 
 double ExportManager::jpegQualityFromStored(double stored)
 {
-    if (!(stored > 0))
-        return 0.9;
-    return std::min(stored, 1.0);
+    return settingNumberInRange(SettingKey::exportQuality, stored);
 }
 
 double ExportManager::jpegQuality() const
@@ -244,27 +243,10 @@ ExportResult ExportManager::createExportFile(
     const RenderedFile rendered = renderExport(elements, format, size, jpegQuality);
     if (!rendered.result.succeeded())
         return rendered.result;
-    // The new file is written beside the old one and renamed over it only once complete;
-    // on any failure QSaveFile removes its temporary file and the old file stays as it was.
-    QSaveFile file(path);
-    // Unbuffered, so a short write (full disk, size limit) is seen here: a buffered flush
-    // would take a partial write for success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ExportResult::failure(ExportError::fileSystemFailed, file.errorString());
-    const char* next = rendered.data.constData();
-    qint64 remaining = rendered.data.size();
-    while (remaining > 0) {
-        const qint64 written = file.write(next, remaining);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return ExportResult::failure(ExportError::fileSystemFailed, reason);
-        }
-        next += written;
-        remaining -= written;
-    }
-    if (!file.commit())
-        return ExportResult::failure(ExportError::fileSystemFailed, file.errorString());
+    // Written beside the old file and renamed over it once every byte is on disk: a failure
+    // leaves the old file as it was.
+    if (QString reason; !SafeFile::writeAtomically(path, rendered.data, &reason, SafeFile::MissingFolder::fail))
+        return ExportResult::failure(ExportError::fileSystemFailed, reason);
     return {};
 }
 

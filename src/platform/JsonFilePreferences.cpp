@@ -2,9 +2,8 @@
 
 #include "platform/SafeFile.h"
 
+#include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStandardPaths>
@@ -17,6 +16,8 @@ namespace {
 const QString kFileName = QStringLiteral("preferences.json");
 const QString kDataKey = QStringLiteral("$data");
 const QString kDoubleKey = QStringLiteral("$double");
+// Far beyond any real preferences; a larger file is some other file, or a runaway one.
+constexpr qint64 kLargestFile = 16 << 20;
 
 // Doubles that a JSON number cannot carry back: NaN, the infinities, and negative zero (which
 // the reader would turn into the integer 0).
@@ -62,21 +63,17 @@ JsonFilePreferences::JsonFilePreferences(const QString& folder)
 
 void JsonFilePreferences::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
+    const SafeFile::ReadResult read = SafeFile::readRegularFile(m_path, kLargestFile);
+    if (read.status == SafeFile::ReadResult::Status::missing)
         return;
-    bool readable = false;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (read.ok()) {
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(read.content, &error);
         if (error.error == QJsonParseError::NoError && document.isObject()) {
             m_values = document.object();
-            readable = true;
+            return;
         }
     }
-    file.close();
-    if (readable)
-        return;
     // Keep what the user had; if it cannot even be moved, never write over it.
     m_writable = SafeFile::setAside(m_path).has_value();
 }
@@ -157,6 +154,15 @@ void JsonFilePreferences::write()
 {
     // Failures of background persistence are not the user's to handle: the value stays in
     // memory for this run and the file keeps its previous content.
-    m_lastWriteOk
-        = m_writable && SafeFile::writeAtomically(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    if (!m_writable) {
+        m_lastWriteOk = false;
+        return;
+    }
+    QString error;
+    const bool written
+        = SafeFile::writeAtomically(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented), &error);
+    // One line when saving starts to fail, not one per change while the disk stays full.
+    if (!written && m_lastWriteOk)
+        qWarning().noquote() << "❌ Could not save" << m_path << "-" << error << "- the file keeps its last content";
+    m_lastWriteOk = written;
 }

@@ -18,9 +18,9 @@
 // Members of any other shape (written by a later version, or by hand) read as absent but are
 // kept and written back untouched.
 //
-// A file that exists but is not such an object is renamed to preferences.json.unreadable-<time>
-// and the store starts empty; it is never overwritten. When even the rename fails the store
-// keeps its values in memory only.
+// A file that exists but is not such an object (or not a regular file, or over 16 MiB) is renamed to
+// preferences.json.unreadable-<time> and the store starts empty; it is never overwritten. When even the rename fails
+// the store keeps its values in memory only.
 class JsonFilePreferences final : public Preferences {
 public:
     // $XDG_CONFIG_HOME/Markora (~/.config/Markora when unset).
@@ -31,7 +31,8 @@ public:
     static QString defaultFolder();
 
     QString filePath() const { return m_path; }
-    // False when the last write did not reach the disk (or writing is off, see above).
+    // False when the last write did not reach the disk (or writing is off, see above). The first
+    // failure after a success prints one line.
     bool lastWriteSucceeded() const { return m_lastWriteOk; }
 
     std::optional<PreferenceValue> storedValue(const QString& key) const override;

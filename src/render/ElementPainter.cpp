@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,27 @@ bool reaches(const QRectF& within, double reach, QPointF a, QPointF b, QPointF c
     const double left = std::min({a.x(), b.x(), c.x()}) - reach, right = std::max({a.x(), b.x(), c.x()}) + reach;
     const double top = std::min({a.y(), b.y(), c.y()}) - reach, bottom = std::max({a.y(), b.y(), c.y()}) + reach;
     return right >= within.left() && left <= within.right() && bottom >= within.top() && top <= within.bottom();
+}
+
+// The part of segment a-b inside `area`, as a range of its parameter; empty when from > to.
+std::pair<double, double> segmentWithin(QPointF a, QPointF b, const QRectF& area)
+{
+    double from = 0.0, to = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto edge = [&](double p, double q) {
+        if (p == 0.0)
+            return q >= 0.0;
+        const double t = q / p;
+        if (p < 0.0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        return from <= to;
+    };
+    if (edge(-dx, a.x() - area.left()) && edge(dx, area.right() - a.x()) && edge(-dy, a.y() - area.top())
+        && edge(dy, area.bottom() - a.y()))
+        return {from, to};
+    return {1.0, 0.0};
 }
 
 QPainterPath smoothedPathWithin(const QList<QPointF>& points, const QRectF& within, double reach)
@@ -252,9 +274,15 @@ void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
     const double gap = ElementPainter::dotGap(e.thickness);
     QPainterPath dots;
     const double reach = e.thickness / 2.0 + kClipSlack;
-    for (const QPointF& c : ElementPainter::dotCentres(e.points, gap))
-        if (reaches(within, reach, c, c, c))
-            dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
+    // Dots are found only where they can show: in the area asked for, else on the device.
+    QRectF area = within;
+    if (area.isNull() && painter.device())
+        area = painter.worldTransform().inverted().mapRect(
+            QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+    if (!area.isNull())
+        area.adjust(-reach, -reach, reach, reach);
+    for (const QPointF& c : ElementPainter::dotCentres(e.points, gap, area))
+        dots.addEllipse(c, e.thickness / 2.0, e.thickness / 2.0);
     painter.fillPath(dots, color);
 }
 
@@ -369,7 +397,7 @@ double ElementPainter::pieceOpacity(const ElementFields& e)
     return std::clamp(e.color.alphaF() * e.opacity, 0.0, 1.0);
 }
 
-QList<QPointF> ElementPainter::dotCentres(const QList<QPointF>& points, double gap)
+QList<QPointF> ElementPainter::dotCentres(const QList<QPointF>& points, double gap, const QRectF& area)
 {
     QList<QPointF> centres;
     if (points.size() < 2 || !(gap > 0))
@@ -380,15 +408,28 @@ QList<QPointF> ElementPainter::dotCentres(const QList<QPointF>& points, double g
         for (qsizetype i = 1; i < polygon.size(); ++i) {
             const QPointF a = polygon.at(i - 1), b = polygon.at(i);
             const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (!std::isfinite(length))
+                return centres;
+            const auto [from, to] = area.isNull() ? std::pair{0.0, 1.0} : segmentWithin(a, b, area);
             double at = untilNext;
-            while (at <= length) {
-                centres.append(length > 0 ? a + (b - a) * (at / length) : a);
-                at += gap;
+            if (from <= 0.0 && to >= 1.0) {
+                while (at <= length) {
+                    centres.append(length > 0 ? a + (b - a) * (at / length) : a);
+                    at += gap;
+                }
+                untilNext = at - length;
+                continue;
             }
-            untilNext = at - length;
+            // Only the visible part: the first dot at or after it, then up to its end.
+            if (from <= to && at <= length) {
+                const double first = at + std::max(0.0, std::ceil((from * length - at) / gap)) * gap;
+                for (double d = first; d <= to * length && d <= length; d += gap)
+                    centres.append(a + (b - a) * (d / length));
+            }
+            untilNext = at <= length ? at + (std::floor((length - at) / gap) + 1) * gap - length : at - length;
         }
     }
-    if (centres.isEmpty())
+    if (centres.isEmpty() && (area.isNull() || area.contains(points.first())))
         centres.append(points.first());
     return centres;
 }

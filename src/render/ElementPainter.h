@@ -105,7 +105,9 @@ public:
     // The stroke's alpha, applied to all pieces at once.
     static double pieceOpacity(const ElementFields& e);
     // Centres of the dot pen's dots: every `gap` points along the smoothed curve from its start.
-    static QList<QPointF> dotCentres(const QList<QPointF>& points, double gap);
+    // With an `area`, only the dots that lie in it, found without walking the rest: the cost
+    // follows what is visible, not how far the points lie apart.
+    static QList<QPointF> dotCentres(const QList<QPointF>& points, double gap, const QRectF& area = QRectF());
     static double dotGap(double thickness);
     static QFont textFont(double thickness);
     static double textFontSize(double thickness);

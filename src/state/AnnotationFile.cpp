@@ -5,8 +5,8 @@
 #include "state/ColorHex.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +21,8 @@
 namespace {
 
 const QString kFileName = QStringLiteral("annotations.json");
+// Millions of points, far more than a presentation draws; a larger file is not ours to parse.
+constexpr qint64 kLargestFile = 64 << 20;
 
 // ---- Writing: straight to text, which is several times faster than building a QJsonArray.
 
@@ -258,9 +260,13 @@ void AnnotationFile::run()
         if (beforeWrite)
             beforeWrite();
         checkExistingFile();
-        // Failures are silent: the file keeps its previous content.
-        const bool written = m_writable && SafeFile::writeAtomically(m_path, encode(elements));
+        // The file keeps its previous content; the next save tries again.
+        QString error;
+        const bool written = m_writable && SafeFile::writeAtomically(m_path, encode(elements), &error);
         elements = {};
+        if (m_writable && !written && !m_lastWriteFailed)
+            qWarning().noquote() << "❌ Could not save" << m_path << "-" << error << "- the file keeps its last content";
+        m_lastWriteFailed = m_writable && !written;
 
         const std::optional<Stamp> stamp = written ? stampNow() : std::nullopt;
 
@@ -282,12 +288,9 @@ void AnnotationFile::checkExistingFile()
     if (m_checkedExisting)
         return;
     m_checkedExisting = true;
-    QFile file(m_path);
-    if (!file.exists())
+    const SafeFile::ReadResult read = SafeFile::readRegularFile(m_path, kLargestFile);
+    if (read.status == SafeFile::ReadResult::Status::missing || (read.ok() && decode(read.content, QDateTime())))
         return;
-    if (file.open(QIODevice::ReadOnly) && decode(file.readAll(), QDateTime()))
-        return;
-    file.close();
     setAsideUnreadable();
 }
 
@@ -302,13 +305,12 @@ std::optional<QList<DrawingElement>> AnnotationFile::load()
 {
     flush();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QFile file(m_path);
-    if (!file.exists())
+    const SafeFile::ReadResult read = SafeFile::readRegularFile(m_path, kLargestFile);
+    if (read.status == SafeFile::ReadResult::Status::missing)
         return std::nullopt;
     std::optional<QList<DrawingElement>> elements;
-    if (file.open(QIODevice::ReadOnly))
-        elements = decode(file.readAll(), Scheduler::shared().now());
-    file.close();
+    if (read.ok())
+        elements = decode(read.content, Scheduler::shared().now());
     if (!elements && !m_checkedExisting)
         setAsideUnreadable();
     m_checkedExisting = true;

@@ -22,8 +22,9 @@
 // flush() waits for the latest save to be on disk; the destructor and the application's quit
 // flush too.
 //
-// A file that exists but cannot be read is renamed to annotations.json.unreadable-<time> before
-// anything writes there; if that rename fails, this store never writes the file.
+// A file that exists but cannot be read (not JSON, not a regular file, over 64 MiB) is renamed
+// to annotations.json.unreadable-<time> before anything writes there; if that rename fails, this
+// store never writes the file. A failed write says so once, until a write succeeds again.
 class AnnotationFile final : public AnnotationStore {
 public:
     // $XDG_DATA_HOME/Markora (~/.local/share/Markora when unset).
@@ -83,6 +84,7 @@ private:
     bool m_stopping = false;
     bool m_checkedExisting = false;
     bool m_writable = true;
+    bool m_lastWriteFailed = false;
     int m_writeCount = 0;
     // Unset until the first write or read: a file never looked at counts as changed.
     std::optional<std::optional<Stamp>> m_lastAccess;

@@ -4,6 +4,7 @@
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/ColorHex.h"
+#include "state/SettingsStore.h"
 
 #include <QVariant>
 
@@ -13,22 +14,15 @@
 namespace {
 
 const QString kDefaultPenColorKey = QStringLiteral("defaultPenColor");
-const QString kDefaultThicknessKey = QStringLiteral("defaultThickness");
 const QString kSnapToGridKey = QStringLiteral("snapToGrid");
-const QString kGridSizeKey = QStringLiteral("gridSize");
 const QString kStraightLineAssistKey = QStringLiteral("straightLineAssist");
 const QString kAutoSaveAnnotationsKey = QStringLiteral("autoSaveAnnotations");
 
 constexpr const char* kFallbackPenColor = "#F4644D";
-constexpr double kFallbackThickness = 3.0;
-constexpr double kFallbackGridSize = 20.0;
 constexpr double kMinimumEraserRadius = 24.0;
-
-// A stored size that is not a positive finite number falls back to the standard one.
-double positiveOr(double value, double fallback)
-{
-    return value > 0 && std::isfinite(value) ? value : fallback;
-}
+// A stored size outside the settings' ranges reads as these, as an absent one does.
+static_assert(settingInfo(SettingKey::defaultThickness).numberDefault == 3.0);
+static_assert(settingInfo(SettingKey::gridSize).numberDefault == 20.0);
 
 double snap(double value, double grid)
 {
@@ -63,7 +57,7 @@ DrawingState::DrawingState(Preferences& preferences, Scheduler& scheduler, QObje
     const auto storedColor = m_preferences.stringValue(kDefaultPenColorKey);
     const auto parsed = storedColor ? colorFromHex(*storedColor) : std::nullopt;
     m_selectedColor = parsed ? *parsed : *colorFromHex(QString::fromLatin1(kFallbackPenColor));
-    m_strokeThickness = positiveOr(m_preferences.doubleValue(kDefaultThicknessKey), kFallbackThickness);
+    m_strokeThickness = storedSettingNumber(m_preferences, SettingKey::defaultThickness);
     saveStateForUndo();
     m_announcedCanUndo = canUndo();
     m_announcedCanRedo = canRedo();
@@ -216,7 +210,7 @@ QPointF DrawingState::applyDrawingAssistance(QPointF point)
 {
     QPointF result = point;
     if (m_preferences.boolValue(kSnapToGridKey)) {
-        const double grid = positiveOr(m_preferences.doubleValue(kGridSizeKey), kFallbackGridSize);
+        const double grid = storedSettingNumber(m_preferences, SettingKey::gridSize);
         result = QPointF(snap(result.x(), grid), snap(result.y(), grid));
     }
     m_strokeCutBack = false;
@@ -388,7 +382,7 @@ void DrawingState::selectTool(DrawingTool tool)
     const auto remembered = m_toolThicknesses.constFind(tool);
     const double thickness = remembered != m_toolThicknesses.constEnd()
         ? *remembered
-        : positiveOr(m_preferences.doubleValue(kDefaultThicknessKey), kFallbackThickness);
+        : storedSettingNumber(m_preferences, SettingKey::defaultThickness);
     if (changed)
         emit selectedToolChanged(m_selectedTool);
     setStrokeThickness(thickness);

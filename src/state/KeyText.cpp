@@ -69,19 +69,34 @@ static_assert(keyTableIsSound(), "each key once, each code once, lower case only
 std::optional<Combination> parse(const QString& text)
 {
     KeyModifiers modifiers;
-    std::optional<char32_t> key;
+    QList<uint> key;
     for (const char32_t c : text.toUcs4()) {
         if (const auto modifier = modifierOf(c))
             modifiers |= *modifier;
         else
-            key = c;
+            key.append(c);
     }
-    if (!key)
+    if (key.size() != 1)
         return std::nullopt;
-    const auto entry = lookUpCodePoint(*key);
+    const auto entry = lookUpCodePoint(char32_t(key.first()));
     if (!entry)
         return std::nullopt;
     return Combination{modifiers, entry->key, entry->code};
+}
+
+QString keyPart(const QString& text)
+{
+    QString key;
+    for (const char32_t c : text.toUcs4())
+        if (!modifierOf(c))
+            key += QString::fromUcs4(&c, 1);
+    return key;
+}
+
+bool namesUnknownKey(const QString& text)
+{
+    const QString key = keyPart(text);
+    return key.toUcs4().size() > 1 && !lookUp(key);
 }
 
 std::optional<KeyTableEntry> lookUp(const QString& key)

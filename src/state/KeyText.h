@@ -46,9 +46,15 @@ struct Combination {
 };
 
 // Walks the text by code point: each of ⌃⌥⇧⌘, in any order and anywhere, adds its modifier;
-// the last other character is the key, looked up in the table ignoring ASCII case. None when
-// there is no such character or the table does not have it.
+// the other characters are the key, looked up in the table ignoring ASCII case. None when there
+// is no key, or the table does not have it.
 std::optional<Combination> parse(const QString& text);
+
+// The characters of a key text that are not modifier symbols.
+QString keyPart(const QString& text);
+// A key part of more than one character that the table does not name ("F13", "Enter"): such a
+// text is refused whole, never taken for its last character.
+bool namesUnknownKey(const QString& text);
 
 // The table's entry for a one-character key text ("P", "p", " "), ignoring ASCII case.
 std::optional<KeyTableEntry> lookUp(const QString& key);

@@ -79,6 +79,18 @@ SettingsStore::SettingsStore(Preferences& preferences, QObject* parent)
         m_values[static_cast<std::size_t>(info.setting)] = readStored(info.setting);
 }
 
+double settingNumberInRange(SettingKey setting, double stored)
+{
+    const SettingInfo& info = settingInfo(setting);
+    // NaN fails both comparisons and so falls back too.
+    return stored >= info.minimum && stored <= info.maximum ? stored : info.numberDefault;
+}
+
+double storedSettingNumber(const Preferences& preferences, SettingKey setting)
+{
+    return settingNumberInRange(setting, preferences.doubleValue(settingKeyName(setting)));
+}
+
 void SettingsStore::registerDefaults(Preferences& preferences)
 {
     QHash<QString, PreferenceValue> defaults;
@@ -102,11 +114,8 @@ PreferenceValue SettingsStore::readStored(SettingKey setting) const
         }
         // A stored boolean, else the registered default (true for the export switches).
         return m_preferences.boolValue(key);
-    case SettingType::number: {
-        // 0 (also an absent key) means unset; negative numbers are kept as they are.
-        const double stored = m_preferences.doubleValue(key);
-        return stored != 0.0 ? stored : std::get<double>(fallback);
-    }
+    case SettingType::number:
+        return storedSettingNumber(m_preferences, setting);
     }
     return fallback;
 }

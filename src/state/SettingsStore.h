@@ -89,6 +89,12 @@ constexpr const SettingInfo& settingInfo(SettingKey setting)
 QString settingKeyName(SettingKey setting);
 PreferenceValue settingDefault(SettingKey setting);
 
+// A number as every reader uses it: the stored value when it lies in the range the settings
+// pages and the import allow, else the default, as for an absent key. A hand-edited 1e308 or
+// -1 never reaches the drawing.
+double settingNumberInRange(SettingKey setting, double stored);
+double storedSettingNumber(const Preferences& preferences, SettingKey setting);
+
 // The settings window's view of the preferences: one property per key, each assignment written
 // through to the preferences store at once (also when the value is unchanged).
 class SettingsStore final : public QObject {

@@ -2,11 +2,15 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "state/KeyText.h"
 #include "state/NotificationNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <algorithm>
+#include <cstdio>
 
 ToolBindingsStore& ToolBindingsStore::shared()
 {
@@ -55,7 +59,36 @@ void ToolBindingsStore::load()
     // Read once; an unreadable value gives the defaults and stays stored until the next change.
     const auto data = m_preferences->dataValue(preferencesKey());
     const auto stored = data ? decode(*data) : std::nullopt;
-    assign(stored.value_or(defaults()));
+    assign(stored ? withoutRefusedTexts(*stored) : defaults());
+}
+
+ToolBindings ToolBindingsStore::withoutRefusedTexts(ToolBindings bindings)
+{
+    for (auto it = bindings.begin(); it != bindings.end();) {
+        if (!KeyText::namesUnknownKey(it.value())) {
+            ++it;
+            continue;
+        }
+        // The tool keeps its standard shortcut, unless another tool holds that text now.
+        const auto standard = defaults().constFind(it.key());
+        const bool standardFree = standard != defaults().constEnd()
+            && std::none_of(bindings.cbegin(), bindings.cend(), [&](const QString& text) { return text == *standard; });
+        sayRefused(it.value(), it.key(), standardFree ? "its standard shortcut" : "no shortcut");
+        if (standardFree) {
+            it.value() = *standard;
+            ++it;
+        } else {
+            it = bindings.erase(it);
+        }
+    }
+    return bindings;
+}
+
+void ToolBindingsStore::sayRefused(const QString& text, DrawingTool tool, const char* kept)
+{
+    std::printf("⚠️ The shortcut \"%s\" for %s names a key Markora cannot register; keeping %s\n", qPrintable(text),
+        qPrintable(rawValue(tool)), kept);
+    std::fflush(stdout);
 }
 
 std::optional<QString> ToolBindingsStore::binding(DrawingTool tool) const
@@ -68,6 +101,10 @@ std::optional<QString> ToolBindingsStore::binding(DrawingTool tool) const
 
 void ToolBindingsStore::setBinding(const QString& key, DrawingTool tool)
 {
+    if (KeyText::namesUnknownKey(key)) {
+        sayRefused(key, tool, "the one it has");
+        return;
+    }
     ToolBindings next = m_bindings;
     next.removeIf([&](const auto& entry) { return entry.key() != tool && entry.value() == key; });
     next.insert(tool, key);

@@ -36,7 +36,8 @@ public:
     const ToolBindings& bindings() const { return m_bindings; }
     std::optional<QString> binding(DrawingTool tool) const;
 
-    // Gives `key` to `tool`, taking it from any other tool that had it.
+    // Gives `key` to `tool`, taking it from any other tool that had it. A text naming a key the
+    // hotkey table lacks ("⌃F13") is refused with one line; the tool keeps what it had.
     void setBinding(const QString& key, DrawingTool tool);
     void clearBinding(DrawingTool tool);
     void resetToDefaults();
@@ -52,6 +53,9 @@ signals:
 
 private:
     void load();
+    // A stored text naming a key the table lacks gives the tool its standard shortcut back.
+    static ToolBindings withoutRefusedTexts(ToolBindings bindings);
+    static void sayRefused(const QString& text, DrawingTool tool, const char* kept);
     void assign(ToolBindings bindings);
     void commit(ToolBindings bindings);
 

@@ -140,7 +140,10 @@ TEST(ExportPreferences, JpegQualityFallsBackToNineTenths)
         {"negative", PreferenceValue(-0.3), 0.9},
         {"half", PreferenceValue(0.5), 0.5},
         {"one", PreferenceValue(1.0), 1.0},
-        {"above one", PreferenceValue(7.0), 1.0},
+        {"lowest the slider offers", PreferenceValue(0.1), 0.1},
+        {"below the slider", PreferenceValue(0.05), 0.9},
+        {"above one", PreferenceValue(7.0), 0.9},
+        {"hand-edited huge", PreferenceValue(1e308), 0.9},
         {"not a number", PreferenceValue(std::nan("")), 0.9},
         {"text", PreferenceValue(QStringLiteral("0.5")), 0.9},
     };
@@ -580,8 +583,8 @@ TEST_F(ExportFlow, SaveDialogSuggestsTheNameAndExportsTheChosenFile)
     EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Markora Annotations.png")))
         << dialog->selectedFiles().value(0).toStdString();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    EXPECT_EQ(dialog->directory().absolutePath(),
-        QDir(QDir(pictures).exists() ? pictures : QDir::homePath()).absolutePath())
+    EXPECT_EQ(
+        dialog->directory().absolutePath(), QDir(QDir(pictures).exists() ? pictures : QDir::homePath()).absolutePath())
         << "not the working folder";
 
     const QString path = dir.filePath(QStringLiteral("Markora Annotations.png"));

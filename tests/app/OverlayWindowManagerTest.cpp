@@ -203,7 +203,8 @@ TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
     // Texts without a usable key change nothing.
-    for (const QString& text : {QStringLiteral("⌘⇧"), QStringLiteral("⌘é"), QStringLiteral("")})
+    for (const QString& text : {QStringLiteral("⌘⇧"), QStringLiteral("⌘é"), QStringLiteral(""), QStringLiteral("⌘⇧F13"),
+             QStringLiteral("⌘⇧Enter")})
         NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, text);
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
@@ -218,7 +219,9 @@ TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)
         std::optional<QString> stored;
         quint32 code;
     };
-    for (const Case& c : {Case{QStringLiteral("⌘⇧D"), 2}, Case{QStringLiteral("⌘⇧!"), 35}, Case{std::nullopt, 35}}) {
+    // A key name the table lacks is refused whole, not taken for its last character (3, R).
+    for (const Case& c : {Case{QStringLiteral("⌘⇧D"), 2}, Case{QStringLiteral("⌘⇧!"), 35}, Case{std::nullopt, 35},
+             Case{QStringLiteral("⌘⇧F13"), 35}, Case{QStringLiteral("⌘⇧Enter"), 35}}) {
         if (c.stored)
             preferences.setString(QStringLiteral("globalHotkey"), *c.stored);
         else

@@ -1,7 +1,11 @@
 #include "platform/JsonFilePreferences.h"
 
+#include "support/ConsoleLines.h"
+#include "support/FileFaults.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -203,6 +208,63 @@ TEST_F(JsonFilePreferencesTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpt
         EXPECT_EQ(readRaw(aside), content);
         QFile::remove(path());
     }
+}
+
+// A device, a FIFO or a runaway file in the preferences' place: start-up neither hangs nor
+// reads without end, and what was there is kept aside as it was.
+TEST_F(JsonFilePreferencesTest, WhatIsNotARegularFileOrTooLargeIsSetAsideAtOnce)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QFileInfo&)> keptAside;
+    } cases[] = {
+        {"link to /dev/zero", [](const QString& p) { return FileFaults::linkTo(QStringLiteral("/dev/zero"), p); },
+            [](const QFileInfo& aside) { return aside.isSymLink() && aside.symLinkTarget() == "/dev/zero"; }},
+        {"FIFO", [](const QString& p) { return FileFaults::makeFifo(p); },
+            [](const QFileInfo& aside) { return aside.exists() && !aside.isFile(); }},
+        {"16 MiB and a byte", [](const QString& p) { return FileFaults::makeSparse(p, (16 << 20) + 1); },
+            [](const QFileInfo& aside) { return aside.size() == (16 << 20) + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileFaults::clear(dir.path());
+        ASSERT_TRUE(c.make(path()));
+
+        JsonFilePreferences prefs(dir.path());
+        const QStringList aside
+            = QDir(dir.path())
+                  .entryList({QStringLiteral("preferences.json.unreadable-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(c.keptAside(QFileInfo(dir.filePath(aside.first()))));
+        EXPECT_EQ(prefs.storedValue(QStringLiteral("snapToGrid")), std::nullopt);
+        prefs.setBool(QStringLiteral("snapToGrid"), true);
+        EXPECT_TRUE(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink());
+        EXPECT_TRUE(JsonFilePreferences(dir.path()).boolValue(QStringLiteral("snapToGrid")));
+    }
+}
+
+TEST_F(JsonFilePreferencesTest, AFullDiskKeepsTheLastGoodFileAndTheValueForThisRun)
+{
+    JsonFilePreferences prefs(dir.path());
+    prefs.setString(QStringLiteral("toolbarTheme"), QStringLiteral("dark"));
+    const QByteArray good = readRaw(path());
+    ConsoleLines console;
+    {
+        FileSizeLimit full(8);
+        prefs.setDouble(QStringLiteral("gridSize"), 25);
+        EXPECT_FALSE(prefs.lastWriteSucceeded());
+        prefs.setDouble(QStringLiteral("gridSize"), 30);
+    }
+    EXPECT_EQ(console.count(QStringLiteral("Could not save")), 1) << "one line while the disk stays full";
+    EXPECT_EQ(readRaw(path()), good);
+    EXPECT_EQ(prefs.doubleValue(QStringLiteral("gridSize")), 30);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")});
+
+    // With room again the next change writes everything the run holds.
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    EXPECT_TRUE(prefs.lastWriteSucceeded());
+    EXPECT_EQ(JsonFilePreferences(dir.path()).doubleValue(QStringLiteral("gridSize")), 30);
 }
 
 TEST_F(JsonFilePreferencesTest, MembersOfUnknownShapeReadAbsentButSurviveWrites)

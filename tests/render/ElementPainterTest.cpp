@@ -112,6 +112,55 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, ToolLook,
         PixelCase{"one-point shape draws nothing", element(DrawingTool::rectangle, {{100, 100}}), {100, 100}, 0,
             {100, 100}}));
 
+// Only the dots in the area are found, and they are exactly the full row's dots that lie there.
+TEST(ElementPainterTest, DotsAreFoundOnlyWithinTheArea)
+{
+    const QRectF area(0, 0, 200, 200);
+    const struct {
+        const char* name;
+        QList<QPointF> points;
+    } cases[] = {
+        {"crossing", {{-300, 50}, {500, 120}}},
+        {"curve in and out", {{-100, 10}, {100, 300}, {260, -40}, {90, 90}}},
+        {"wholly inside", {{20, 20}, {180, 180}}},
+        {"wholly outside", {{-500, -500}, {-20, -900}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPointF> expected;
+        for (const QPointF& p : ElementPainter::dotCentres(c.points, 10))
+            if (area.contains(p))
+                expected.append(p);
+        const QList<QPointF> found = ElementPainter::dotCentres(c.points, 10, area);
+        ASSERT_EQ(found.size(), expected.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found.at(i).x(), expected.at(i).x(), 1e-6);
+            EXPECT_NEAR(found.at(i).y(), expected.at(i).y(), 1e-6);
+        }
+    }
+}
+
+// A loaded stroke whose points lie 1e12 apart costs what is on screen, not a dot every 10 points
+// of its length; the dots on screen are still painted.
+TEST(ElementPainterTest, ADotStrokeSpanningAHugeDistanceCostsOnlyWhatIsVisible)
+{
+    const QList<QPointF> points{{-1e12, 100}, {1e12, 100}};
+    const QList<QPointF> visible = ElementPainter::dotCentres(points, 10, QRectF(0, 0, 200, 200));
+    EXPECT_GE(visible.size(), 19);
+    EXPECT_LE(visible.size(), 21);
+    for (const QRectF within : {QRectF(), QRectF(0, 0, 200, 200)}) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ElementPainter::paintElement(painter, element(DrawingTool::dotPen, points, 2), kNow, within);
+        painter.end();
+        int inked = 0;
+        for (int x = 0; x < 200; ++x)
+            inked += alphaAt(image, x, 100) > 0;
+        EXPECT_GT(inked, 19) << "a row of dots across the image";
+    }
+}
+
 TEST(ElementPainterTest, ShapeBoxComesFromFirstAndLastPointInAnyDirection)
 {
     // Dragged up and to the left from (100, 100) to (50, 80): box x 50, y 80, 50 by 20.

@@ -1,5 +1,8 @@
 #include "state/AnnotationFile.h"
 
+#include "support/ConsoleLines.h"
+#include "support/FileFaults.h"
+
 #include "state/ColorHex.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <condition_variable>
 #include <limits>
@@ -320,6 +325,57 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideAtLoad)
     EXPECT_EQ(readAll(path()), AnnotationFile::encode(drawing));
     EXPECT_EQ(readAll(aside), broken);
     EXPECT_EQ(setAside().size(), 1);
+}
+
+TEST_F(AnnotationFileTest, AFullDiskKeepsTheSavedDrawingAndCountsNoWrite)
+{
+    QList<DrawingElement> drawing;
+    for (int i = 0; i < 16; ++i)
+        drawing.append(element(DrawingTool::pen, {{double(i), 1}, {double(i), 2}}));
+    AnnotationFile file(dir.path());
+    file.save(drawing);
+    file.flush();
+    const QByteArray saved = readAll(path());
+    ConsoleLines console;
+    {
+        FileSizeLimit full(64);
+        file.save(drawing.mid(0, 3));
+        file.flush();
+        file.save(drawing.mid(0, 2));
+        file.flush();
+    }
+    EXPECT_EQ(console.count(QStringLiteral("Could not save")), 1) << "one line while the disk stays full";
+    EXPECT_EQ(file.writeCount(), 1);
+    EXPECT_EQ(readAll(path()), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("annotations.json")});
+    ASSERT_TRUE(file.load().has_value());
+    EXPECT_EQ(file.load()->size(), 16);
+}
+
+TEST_F(AnnotationFileTest, WhatIsNotARegularFileOrTooLargeLoadsNothingAndIsKeptAside)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"link to /dev/zero", [](const QString& p) { return FileFaults::linkTo(QStringLiteral("/dev/zero"), p); }},
+        {"FIFO", [](const QString& p) { return FileFaults::makeFifo(p); }},
+        {"64 MiB and a byte", [](const QString& p) { return FileFaults::makeSparse(p, (64 << 20) + 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileFaults::clear(dir.path());
+        ASSERT_TRUE(c.make(path()));
+        AnnotationFile file(dir.path());
+        EXPECT_EQ(file.load(), std::nullopt);
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList({QStringLiteral("annotations.json.unreadable-*")}, QDir::AllEntries | QDir::System)
+                      .size(),
+            1);
+        file.save({element(DrawingTool::pen, {{5, 5}})});
+        file.flush();
+        EXPECT_TRUE(QFileInfo(path()).isFile());
+    }
 }
 
 TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave)

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupPreferences,
         StartupPrefsCase{"negativeSize", std::nullopt, -2.0, "#F4644D", 3},
         StartupPrefsCase{"zeroSize", std::nullopt, 0.0, "#F4644D", 3},
         StartupPrefsCase{"sizeAsText", std::nullopt, QStringLiteral("8"), "#F4644D", 3},
+        // Hand-edited sizes outside the settings' range would make every stroke invisible.
+        StartupPrefsCase{"hugeSize", std::nullopt, 1e308, "#F4644D", 3},
+        StartupPrefsCase{"tinySize", std::nullopt, 1e-300, "#F4644D", 3},
         StartupPrefsCase{"nanSize", std::nullopt, std::numeric_limits<double>::quiet_NaN(), "#F4644D", 3},
         StartupPrefsCase{"infiniteSize", std::nullopt, std::numeric_limits<double>::infinity(), "#F4644D", 3}),
     [](const auto& tpi) { return std::string(tpi.param.name); });
@@ -266,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridSnapping,
     ::testing::Values(SnapCase{"down", 25.0, {37, 12}, {25, 0}}, SnapCase{"halvesUp", 25.0, {37.5, 12.5}, {50, 25}},
         SnapCase{"negativeHalves", 25.0, {-37.5, -12.5}, {-50, -25}}, SnapCase{"zeroGrid", 0.0, {31, 29}, {40, 20}},
         SnapCase{"negativeGrid", -5.0, {9, 11}, {0, 20}}, SnapCase{"absentGrid", std::nullopt, {10, 30}, {20, 40}},
-        SnapCase{"infiniteGrid", std::numeric_limits<double>::infinity(), {31, 29}, {40, 20}}),
+        SnapCase{"infiniteGrid", std::numeric_limits<double>::infinity(), {31, 29}, {40, 20}},
+        // Outside the settings' 10 to 50 the grid is the standard one, not one that throws
+        // strokes far away.
+        SnapCase{"hugeGrid", 1e308, {31, 29}, {40, 20}}, SnapCase{"belowTheRange", 5.0, {9, 11}, {0, 20}},
+        SnapCase{"topOfTheRange", 50.0, {74, 76}, {50, 100}}),
     [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(Strokes, StraightLineAssistKeepsStartAndLatestEnd)

@@ -47,8 +47,10 @@ const ParseCase kParseCases[] = {
     {"⌃⌥⇧⌘ ", true,  kAll, ' ', 49},                                       // space is a key
     {"⌥`",    true,  KeyModifier::option, '`', 50},
     {"⌃\\",   true,  KeyModifier::control, '\\', 42},
-    {"⌘AB",   true,  KeyModifier::command, 'b', 11},                       // the last other character
-    {"⌘F1",   true,  KeyModifier::command, '1', 18},                       // ...even of a longer name
+    {"⌘AB",   false, kNone, 0, 0},                                         // a key of two characters is no key
+    {"⌘F1",   false, kNone, 0, 0},                                         // a name the table does not hold
+    {"⌘⇧F13", false, kNone, 0, 0},                                         // not Super+Shift+3
+    {"⌘⇧Enter", false, kNone, 0, 0},                                       // not Super+Shift+R
     {"",      false, kNone, 0, 0},
     {"⌘⇧",    false, kNone, 0, 0},                                         // modifiers only
     {"⌘!",    false, kNone, 0, 0},                                         // shifted symbol: not in the table
@@ -74,6 +76,27 @@ TEST(KeyText, EveryTableKeyParsesInEitherCase)
             EXPECT_EQ(parsed->code, entry.code) << text.toStdString();
             EXPECT_EQ(parsed->key, entry.key);
         }
+    }
+}
+
+TEST(KeyText, TellsANamedKeyTheTableLacksFromAnyOtherText)
+{
+    const struct {
+        const char* text;
+        const char* key;
+        bool unknownName;
+    } cases[] = {
+        {"⌘⇧F13", "F13", true},
+        {"⌘⇧Enter", "Enter", true},
+        {"⌘F⇧13", "F13", true}, // symbols anywhere, the key is what is left
+        {"⌘⇧P", "P", false},
+        {"⌃é", "é", false}, // one character: simply not a table key
+        {"⌘⇧", "", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyText::keyPart(QString::fromUtf8(c.text)), QString::fromUtf8(c.key)) << c.text;
+        EXPECT_EQ(KeyText::namesUnknownKey(QString::fromUtf8(c.text)), c.unknownName) << c.text;
     }
 }
 

@@ -81,7 +81,14 @@ TEST(SettingsStore, StoredValuesAreReadWithTheirFallbacks)
         PreferenceValue shown;
     } cases[] = {
         {SettingKey::defaultThickness, 0.0, 3.0},
-        {SettingKey::defaultThickness, -1.0, -1.0},
+        // Out of the settings' ranges reads as the default, as absent does.
+        {SettingKey::defaultThickness, -1.0, 3.0},
+        {SettingKey::defaultThickness, 1e308, 3.0},
+        {SettingKey::defaultThickness, 1e-300, 3.0},
+        {SettingKey::defaultThickness, 30.0, 30.0},
+        {SettingKey::gridSize, 1e308, 20.0},
+        {SettingKey::gridSize, 50.0, 50.0},
+        {SettingKey::gridSize, 9.5, 20.0},
         {SettingKey::defaultThickness, QStringLiteral("5"), 3.0},
         {SettingKey::gridSize, 0.0, 20.0},
         {SettingKey::exportQuality, 0.5, 0.5},

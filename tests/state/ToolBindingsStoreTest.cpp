@@ -51,6 +51,11 @@ TEST(ToolBindingsStore, ReadsTheStoredTableOrFallsBackToTheDefaults)
         {"a value that is not text", QByteArray(R"({"pen":"⌃1","marker":3})"), ToolBindingsStore::defaults()},
         {"stored as text, not data", QStringLiteral(R"({"pen":"⌃1"})"), ToolBindingsStore::defaults()},
         {"empty data", QByteArray(), ToolBindingsStore::defaults()},
+        // A key name the hotkey table lacks gives the tool its standard shortcut back, or none
+        // when another tool holds that one now.
+        {"named keys refused", QByteArray(R"({"marker":"⌃Enter","pen":"⌃⇧F13","highlighter":"⌃1","text":"⌃5"})"),
+            {{DrawingTool::marker, "⌃3"}, {DrawingTool::highlighter, "⌃1"}, {DrawingTool::text, "⌃5"}}},
+        {"refused without a standard", QByteArray(R"({"stamp":"⌃F13"})"), {}},
     };
     for (const auto& c : cases) {
         InMemoryPreferences prefs;
@@ -61,6 +66,18 @@ TEST(ToolBindingsStore, ReadsTheStoredTableOrFallsBackToTheDefaults)
         // An unreadable value stays stored until the next change replaces it.
         EXPECT_EQ(prefs.writeCount(), writes) << c.name;
     }
+}
+
+TEST(ToolBindingsStore, ATextNamingAnUnknownKeyIsRefusedAndTheOldBindingStays)
+{
+    InMemoryPreferences prefs;
+    ToolBindingsStore store(prefs);
+    NotificationRecorder notes;
+    for (const char* text : {"⌃⇧F13", "⌃Enter", "⌥Tab"})
+        store.setBinding(QString::fromUtf8(text), DrawingTool::pen);
+    EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
+    EXPECT_EQ(prefs.writeCount(), 0);
+    EXPECT_TRUE(notes.posted().isEmpty());
 }
 
 TEST(ToolBindingsStore, ATextMovesToTheToolThatTakesIt)

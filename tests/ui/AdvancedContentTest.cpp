@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
 #include "state/NotificationNames.h"
+#include "support/FileFaults.h"
 #include "support/NotificationRecorder.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/SettingsView.h"
@@ -126,6 +127,13 @@ TEST_F(AdvancedContentTest, AFileThatIsNotOursSaysImportFailedAndChangesNothing)
         EXPECT_TRUE(notes.posted().isEmpty()) << f.name;
     }
     EXPECT_TRUE(AdvancedContent::importSettingsFile(path(QStringLiteral("missing.json")), *settings).has_value());
+    // A device or a FIFO is refused at once: never read without end, never waited on.
+    ASSERT_TRUE(FileFaults::makeFifo(path(QStringLiteral("fifo.json"))));
+    for (const QString& device : {QStringLiteral("/dev/zero"), path(QStringLiteral("fifo.json"))}) {
+        alerts.clear();
+        choose(page->importSettings(), device);
+        EXPECT_EQ(alerts, QStringList{"Import Failed"}) << device.toStdString();
+    }
     EXPECT_EQ(values(), before);
     EXPECT_EQ(preferences.writeCount(), writes);
 }
@@ -160,6 +168,22 @@ TEST_F(AdvancedContentTest, AFailedExportSaysSoAndACancelledDialogDoesNothing)
     QFile file(path(QStringLiteral("old.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object(), settings->exportSettings());
+    file.close();
+
+    // A full disk: the old backup stays whole and the reason is shown.
+    const QByteArray backup = FileFaults::contentOf(path(QStringLiteral("old.json")));
+    {
+        FileSizeLimit full(16);
+        const auto error
+            = AdvancedContent::writeSettingsFile(path(QStringLiteral("old.json")), settings->exportSettings());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->isEmpty());
+        alerts.clear();
+        choose(page->exportSettings(), path(QStringLiteral("new.json")));
+    }
+    EXPECT_EQ(alerts, QStringList{"Export Failed"});
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new.json"))));
+    EXPECT_EQ(FileFaults::contentOf(path(QStringLiteral("old.json"))), backup);
 }
 
 TEST_F(AdvancedContentTest, ResetToDefaultsOnlyAsksTheWindowToConfirm)

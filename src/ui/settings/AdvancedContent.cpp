@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -127,23 +126,29 @@ QByteArray AdvancedContent::encode(const QJsonObject& settings)
 std::optional<QString> AdvancedContent::writeSettingsFile(const QString& path, const QJsonObject& settings)
 {
     QString error;
-    if (SafeFile::writeAtomically(path, encode(settings), &error))
+    if (SafeFile::writeAtomically(path, encode(settings), &error, SafeFile::MissingFolder::fail))
         return std::nullopt;
     return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
 }
 
 std::optional<QString> AdvancedContent::importSettingsFile(const QString& path, SettingsStore& settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (file.size() > kLargestSettingsFile)
+    // A device or a FIFO is refused at once, never read without end.
+    const SafeFile::ReadResult read = SafeFile::readRegularFile(path, kLargestSettingsFile);
+    switch (read.status) {
+    case SafeFile::ReadResult::Status::ok:
+        break;
+    case SafeFile::ReadResult::Status::missing:
+        return QStringLiteral("The file does not exist.");
+    case SafeFile::ReadResult::Status::tooLarge:
         return QStringLiteral("The file is too large to be a Markora settings file.");
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+    case SafeFile::ReadResult::Status::notRegularFile:
+        return QStringLiteral("This is not a file that holds settings (it is a device, a folder or a pipe).");
+    case SafeFile::ReadResult::Status::failed:
+        return read.error;
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(read.content, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return QStringLiteral("The file is not valid JSON (%1 at offset %2).")
             .arg(parseError.errorString())
