@@ -11,6 +11,9 @@
 struct HotkeyName {
     QString id;
     QString description;
+    // Held for the whole run, as the main hotkey is, rather than only while the overlay is
+    // shown. A desktop that binds a set of shortcuts only once keeps the two in sets of their own.
+    bool lasting = false;
 };
 
 // The desktop's system-wide key grab: X11 or the desktop's shortcuts portal in the program, a

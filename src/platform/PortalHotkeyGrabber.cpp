@@ -52,6 +52,7 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 // A portal that is started on demand may take a moment; one that hangs must not stop the start.
 constexpr int kProbeTimeoutMs = 5000;
 // The portal's "other" response, for failures that never reached it.
@@ -177,14 +178,13 @@ std::unique_ptr<PortalHotkeyGrabber> PortalHotkeyGrabber::connectTo(QDBusConnect
     if (version.metaType() != QMetaType::fromType<uint>() || version.toUInt() < 1)
         return reason(QStringLiteral("the desktop portal has no GlobalShortcuts version"));
     say(QStringLiteral("🔑 Hotkeys through the desktop's GlobalShortcuts portal (version %1)").arg(version.toUInt()));
-    std::unique_ptr<PortalHotkeyGrabber> grabber(new PortalHotkeyGrabber(std::move(bus)));
-    grabber->createSession();
-    return grabber;
+    return std::unique_ptr<PortalHotkeyGrabber>(new PortalHotkeyGrabber(std::move(bus)));
 }
 
 PortalHotkeyGrabber::PortalHotkeyGrabber(QDBusConnection bus)
     : m_bus(std::move(bus))
 {
+    m_sessions[0].lasting = true;
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(activated(QDBusMessage)));
@@ -192,7 +192,11 @@ PortalHotkeyGrabber::PortalHotkeyGrabber(QDBusConnection bus)
         kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this, SLOT(shortcutsChanged(QDBusMessage)));
 }
 
-PortalHotkeyGrabber::~PortalHotkeyGrabber() = default;
+PortalHotkeyGrabber::~PortalHotkeyGrabber()
+{
+    for (Session& session : m_sessions)
+        close(session);
+}
 
 QString PortalHotkeyGrabber::nextToken()
 {
@@ -230,24 +234,6 @@ void PortalHotkeyGrabber::request(const QString& method, QList<QVariant> argumen
     });
 }
 
-void PortalHotkeyGrabber::createSession()
-{
-    QVariantMap options;
-    options.insert(QStringLiteral("session_handle_token"), nextToken());
-    request(QStringLiteral("CreateSession"), {options}, [this](uint response, const QVariantMap& results) {
-        const QString session = handleText(results.value(QStringLiteral("session_handle")));
-        if (response != 0 || session.isEmpty()) {
-            m_sessionFailed = true;
-            say(QStringLiteral("❌ The desktop portal gave no shortcuts session: %1").arg(response));
-            if (!m_shortcuts.isEmpty())
-                emit refused(combinationsOf(m_shortcuts), response != 0 ? response : kResponseOther);
-            return;
-        }
-        m_session = session;
-        bindIfChanged();
-    });
-}
-
 int PortalHotkeyGrabber::grab(const HotkeyCombination& combination, const HotkeyName& name)
 {
     const QString trigger = ShortcutTrigger::forCombination(combination);
@@ -260,26 +246,27 @@ int PortalHotkeyGrabber::grab(const HotkeyCombination& combination, const Hotkey
     // whatever the user chose for it.
     const QString id = name.id.isEmpty() ? QStringLiteral("hotkey-") + trigger : name.id;
     m_shortcuts.removeIf([&id](const Shortcut& s) { return s.id == id; });
-    m_shortcuts.append({id, name.description.isEmpty() ? id : name.description, trigger, combination});
-    scheduleBind();
+    m_shortcuts.append({id, name.description.isEmpty() ? id : name.description, trigger, combination, name.lasting});
+    scheduleSync();
     return HotkeyRegistry::kNoError;
 }
 
 void PortalHotkeyGrabber::ungrab(const HotkeyCombination& combination)
 {
     if (m_shortcuts.removeIf([&combination](const Shortcut& s) { return s.combination == combination; }) > 0)
-        scheduleBind();
+        scheduleSync();
 }
 
-void PortalHotkeyGrabber::scheduleBind()
+void PortalHotkeyGrabber::scheduleSync()
 {
     // A show registers some twenty hotkeys in one turn: they go to the portal as one set.
-    if (m_bindQueued)
+    if (m_syncQueued)
         return;
-    m_bindQueued = true;
+    m_syncQueued = true;
     QTimer::singleShot(0, this, [this] {
-        m_bindQueued = false;
-        bindIfChanged();
+        m_syncQueued = false;
+        for (Session& session : m_sessions)
+            sync(session);
     });
 }
 
@@ -296,36 +283,103 @@ bool PortalHotkeyGrabber::sameSet(const QList<Shortcut>& a, const QList<Shortcut
     return a.size() == b.size() && std::all_of(a.cbegin(), a.cend(), [&b](const Shortcut& s) { return b.contains(s); });
 }
 
-void PortalHotkeyGrabber::bindIfChanged()
+QList<PortalHotkeyGrabber::Shortcut> PortalHotkeyGrabber::shortcutsOf(const Session& session) const
 {
-    if (m_session.isEmpty() || m_bindInFlight || sameSet(m_shortcuts, m_bound))
+    QList<Shortcut> shortcuts;
+    for (const Shortcut& s : m_shortcuts)
+        if (s.lasting == session.lasting)
+            shortcuts << s;
+    return shortcuts;
+}
+
+void PortalHotkeyGrabber::sync(Session& session)
+{
+    // A session binds once: a set that differs from the one it was given needs a new session.
+    // A refused set is not asked for again (it would be refused again) until it changes.
+    if (m_sessionFailed || session.waiting)
         return;
+    if (sameSet(shortcutsOf(session), session.sent))
+        return;
+    close(session);
+    session.sent.clear();
+    if (!shortcutsOf(session).isEmpty())
+        createSession(session);
+}
+
+void PortalHotkeyGrabber::createSession(Session& session)
+{
+    QVariantMap options;
+    options.insert(QStringLiteral("session_handle_token"), nextToken());
+    session.waiting = true;
+    request(QStringLiteral("CreateSession"), {options}, [this, &session](uint response, const QVariantMap& results) {
+        session.waiting = false;
+        const QString handle = handleText(results.value(QStringLiteral("session_handle")));
+        if (response != 0 || handle.isEmpty()) {
+            sessionRefused(response != 0 ? response : kResponseOther);
+            return;
+        }
+        session.handle = handle;
+        // Another session was refused meanwhile, and with it every shortcut.
+        if (m_sessionFailed) {
+            close(session);
+            return;
+        }
+        bind(session);
+    });
+}
+
+void PortalHotkeyGrabber::sessionRefused(uint response)
+{
+    if (m_sessionFailed)
+        return;
+    m_sessionFailed = true;
+    say(QStringLiteral("❌ The desktop portal gave no shortcuts session: %1").arg(response));
+    for (Session& session : m_sessions)
+        close(session);
+    if (!m_shortcuts.isEmpty())
+        emit refused(combinationsOf(m_shortcuts), response);
+}
+
+void PortalHotkeyGrabber::bind(Session& session)
+{
+    // The set as it is now: it may have changed while the session was being made.
+    session.sent = shortcutsOf(session);
+    if (session.sent.isEmpty()) {
+        close(session);
+        return;
+    }
     QList<PortalShortcutEntry> entries;
-    for (const Shortcut& s : std::as_const(m_shortcuts)) {
+    for (const Shortcut& s : std::as_const(session.sent)) {
         QVariantMap properties;
         properties.insert(QStringLiteral("description"), s.description);
         properties.insert(QStringLiteral("preferred_trigger"), s.trigger);
         entries.append({s.id, properties});
     }
-    m_sent = m_shortcuts;
-    m_bindInFlight = true;
+    session.waiting = true;
     request(QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(entries), QString(), QVariantMap()},
-        [this](uint response, const QVariantMap& results) { bindAnswered(response, results); });
+        {QVariant::fromValue(QDBusObjectPath(session.handle)), QVariant::fromValue(entries), QString(), QVariantMap()},
+        [this, &session](uint response, const QVariantMap& results) { bindAnswered(session, response, results); });
 }
 
-void PortalHotkeyGrabber::bindAnswered(uint response, const QVariantMap& results)
+void PortalHotkeyGrabber::bindAnswered(Session& session, uint response, const QVariantMap& results)
 {
-    m_bindInFlight = false;
-    // A refused set is not asked for again (it would be refused again) until it changes.
-    m_bound = m_sent;
+    session.waiting = false;
     if (response == 0) {
         recordTriggers(results.value(QStringLiteral("shortcuts")));
-        say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(m_sent.size()));
+        say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(session.sent.size()));
     } else {
-        emit refused(combinationsOf(m_sent), response);
+        emit refused(combinationsOf(session.sent), response);
     }
-    bindIfChanged();
+    // Changes made while the portal answered.
+    sync(session);
+}
+
+void PortalHotkeyGrabber::close(Session& session)
+{
+    if (session.handle.isEmpty())
+        return;
+    m_bus.send(QDBusMessage::createMethodCall(kService, session.handle, kSessionInterface, QStringLiteral("Close")));
+    session.handle.clear();
 }
 
 void PortalHotkeyGrabber::recordTriggers(const QVariant& shortcuts)
@@ -335,14 +389,26 @@ void PortalHotkeyGrabber::recordTriggers(const QVariant& shortcuts)
         HotkeyTriggers::shared().record(triggers);
 }
 
+PortalHotkeyGrabber::Session* PortalHotkeyGrabber::sessionWithHandle(const QList<QVariant>& arguments)
+{
+    const QString handle = arguments.isEmpty() ? QString() : handleText(arguments[0]);
+    if (handle.isEmpty())
+        return nullptr;
+    for (Session& session : m_sessions)
+        if (session.handle == handle)
+            return &session;
+    return nullptr;
+}
+
 void PortalHotkeyGrabber::activated(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || handleText(arguments[0]) != m_session || m_session.isEmpty())
+    const Session* session = sessionWithHandle(arguments);
+    if (!session || arguments.size() < 2)
         return;
     const QString id = arguments[1].toString();
     for (const Shortcut& s : std::as_const(m_shortcuts))
-        if (s.id == id) {
+        if (s.id == id && s.lasting == session->lasting) {
             // Copied: the press may show or hide the overlay, which changes the set.
             const HotkeyCombination combination = s.combination;
             if (onPressed)
@@ -354,9 +420,8 @@ void PortalHotkeyGrabber::activated(const QDBusMessage& message)
 void PortalHotkeyGrabber::shortcutsChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() < 2 || handleText(arguments[0]) != m_session || m_session.isEmpty())
-        return;
-    recordTriggers(arguments[1]);
+    if (arguments.size() >= 2 && sessionWithHandle(arguments))
+        recordTriggers(arguments[1]);
 }
 
 #include "PortalHotkeyGrabber.moc"

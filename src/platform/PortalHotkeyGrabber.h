@@ -8,29 +8,28 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class QDBusMessage;
 
 // System-wide hotkeys through the desktop's GlobalShortcuts portal, for Wayland sessions where
-// X11 grabs reach us only while an X11 window has the focus. One session serves the whole run;
-// the portal binds a session's shortcuts as one set, so every change binds the whole set again
-// on the next turn. The desktop may let the user pick other keys: its triggers are recorded in
-// HotkeyTriggers, and a press arrives by shortcut id.
+// X11 grabs reach us only while an X11 window has the focus. A portal session's shortcuts are
+// bound once, as one set: the lasting shortcuts (the main hotkey) and the others (held while the
+// overlay is shown) have a session each, and a change of a set closes its session and binds the
+// new set in a new one, on the next turn. The desktop may let the user pick other keys: its
+// triggers are recorded in HotkeyTriggers, and a press arrives by session and shortcut id.
 class PortalHotkeyGrabber final : public QObject, public HotkeyGrabber {
     Q_OBJECT
 public:
-    // The portal on this bus when it offers GlobalShortcuts, its session being created; else
-    // none, and `whyNot` says why.
+    // The portal on this bus when it offers GlobalShortcuts; else none, and `whyNot` says why.
     static std::unique_ptr<PortalHotkeyGrabber> connectTo(QDBusConnection bus, QString* whyNot);
     ~PortalHotkeyGrabber() override;
 
     // Answers at once; the portal's refusal comes later, as `refused`.
     int grab(const HotkeyCombination& combination, const HotkeyName& name) override;
     void ungrab(const HotkeyCombination& combination) override;
-
-    bool hasSession() const { return !m_session.isEmpty(); }
 
 signals:
     // The portal would not bind these combinations (or gave no session for them); `response`
@@ -47,10 +46,20 @@ private:
         QString description;
         QString trigger;
         HotkeyCombination combination;
+        bool lasting = false;
         bool operator==(const Shortcut& other) const
         {
             return id == other.id && description == other.description && trigger == other.trigger;
         }
+    };
+    // One portal session and the set it was given.
+    struct Session {
+        bool lasting = false;
+        QString handle;
+        // What was sent to the session's one bind, whatever the answer.
+        QList<Shortcut> sent;
+        // A CreateSession or BindShortcuts waits for its Response.
+        bool waiting = false;
     };
     // The portal binds a set: the order of registration does not matter.
     static bool sameSet(const QList<Shortcut>& a, const QList<Shortcut>& b);
@@ -58,22 +67,25 @@ private:
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
 
     explicit PortalHotkeyGrabber(QDBusConnection bus);
-    void createSession();
-    void scheduleBind();
-    void bindIfChanged();
-    void bindAnswered(uint response, const QVariantMap& results);
+    QList<Shortcut> shortcutsOf(const Session& session) const;
+    Session* sessionWithHandle(const QList<QVariant>& arguments);
+    void scheduleSync();
+    void sync(Session& session);
+    void createSession(Session& session);
+    void bind(Session& session);
+    void bindAnswered(Session& session, uint response, const QVariantMap& results);
+    void close(Session& session);
+    void sessionRefused(uint response);
     void recordTriggers(const QVariant& shortcuts);
     // Calls a portal method that answers through a Request object, and `handler` once with its Response.
     void request(const QString& method, QList<QVariant> arguments, ResponseHandler handler);
     QString nextToken();
 
     QDBusConnection m_bus;
-    QString m_session;
-    bool m_sessionFailed = false;
     QList<Shortcut> m_shortcuts;
-    QList<Shortcut> m_bound;
-    QList<Shortcut> m_sent;
-    bool m_bindQueued = false;
-    bool m_bindInFlight = false;
+    // The lasting shortcuts' session, then the others'.
+    std::array<Session, 2> m_sessions;
+    bool m_sessionFailed = false;
+    bool m_syncQueued = false;
     quint64 m_nextToken = 1;
 };

@@ -8,7 +8,7 @@ namespace ShortcutNames {
 
 HotkeyName toggleOverlay()
 {
-    return {QStringLiteral("toggle-overlay"), QStringLiteral("Toggle Overlay")};
+    return {QStringLiteral("toggle-overlay"), QStringLiteral("Toggle Overlay"), true};
 }
 
 HotkeyName tool(DrawingTool tool)

@@ -1,14 +1,19 @@
 // The desktop's GlobalShortcuts portal as the end-to-end test needs it, on a private session
 // bus: CreateSession, BindShortcuts and ListShortcuts answer through Request objects' Response
-// signal, Activated and Deactivated are sent on request. Every call is written to stdout.
+// signal, Activated and Deactivated are sent on request. Every call is written to stdout, with
+// sessions numbered from 1 in the order they were asked for.
 //
 //   markora_fake_portal [--no-global-shortcuts] [--refuse-sessions] [--odd-replies]
 //
+// As the interface documents, a session's shortcuts are bound once: a second BindShortcuts on a
+// session, or one on a closed or unknown session, answers 2. Session.Close ends a session, and
+// no Activated is sent for it after that.
 // --odd-replies answers binds with a shortcut list of the wrong shape, and sends a malformed
 // Activated before each good one.
-// The test steers it on /control (org.markora.FakePortal): Activate(s id), Refuse(u response)
-// for the binds that follow (0 accepts again), and Choose(s id, s trigger), the trigger the
-// "user" picks for an id in the next binds.
+// The test steers it on /control (org.markora.FakePortal): Activate(s id) on the open session
+// that bound the id (else the newest open one), ActivateIn(u session, s id), Refuse(u response)
+// for the binds that follow (0 accepts again), Choose(s id, s trigger), the trigger the "user"
+// picks for an id in the next binds, and Delay(u ms) before each Response.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -20,7 +25,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 struct Shortcut {
     QString id;
@@ -62,32 +69,85 @@ QString senderPart(const QDBusMessage& message)
 
 } // namespace
 
+// One session's object on the bus, for its Close.
+class SessionObject final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
+public:
+    explicit SessionObject(std::function<void()> onClose)
+        : m_onClose(std::move(onClose))
+    {
+    }
+
+public slots:
+    void Close() { m_onClose(); }
+
+private:
+    std::function<void()> m_onClose;
+};
+
 class Portal final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
     Q_PROPERTY(uint version READ version)
 public:
+    struct Session {
+        QString path;
+        bool bindAsked = false;
+        bool open = true;
+        QList<Shortcut> bound;
+        SessionObject* object = nullptr;
+    };
+
     uint version() const { return 2; }
 
     uint refuse = 0;
     uint refuseSessions = 0;
+    int delayMs = 20;
     bool oddReplies = false;
     QHash<QString, QString> chosen;
-    QString session;
-    QList<Shortcut> bound;
+    // Numbered from 1.
+    QList<Session> sessions;
+
+    int numberOf(const QString& path) const
+    {
+        for (int i = 0; i < sessions.size(); ++i)
+            if (sessions[i].path == path)
+                return i + 1;
+        return 0;
+    }
+    Session* session(int number) { return number >= 1 && number <= sessions.size() ? &sessions[number - 1] : nullptr; }
+
+    void close(int number)
+    {
+        Session* s = session(number);
+        if (!s || !s->open)
+            return;
+        log(QStringLiteral("Close %1").arg(number));
+        s->open = false;
+        QDBusConnection::sessionBus().unregisterObject(s->path);
+        s->object->deleteLater();
+        s->object = nullptr;
+    }
 
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message)
     {
         const QString sender = senderPart(message);
         const QDBusObjectPath request(requestPath(sender, options));
-        session = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/')
+        const QString path = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/')
             + options.value(QStringLiteral("session_handle_token"), QStringLiteral("s")).toString();
-        log(QStringLiteral("CreateSession %1").arg(session));
+        sessions.append({path, false, refuseSessions == 0, {}, nullptr});
+        const int number = int(sessions.size());
+        log(QStringLiteral("CreateSession %1 response %2").arg(number).arg(refuseSessions));
         QVariantMap results;
-        // Sent as a string, as the interface has it.
-        results.insert(QStringLiteral("session_handle"), session);
-        respond(request.path(), refuseSessions, refuseSessions == 0 ? results : QVariantMap());
+        if (refuseSessions == 0) {
+            sessions.back().object = new SessionObject([this, number] { close(number); });
+            QDBusConnection::sessionBus().registerObject(path, sessions.back().object, QDBusConnection::ExportAllSlots);
+            // Sent as a string, as the interface has it.
+            results.insert(QStringLiteral("session_handle"), path);
+        }
+        respond(request.path(), refuseSessions, results);
         return request;
     }
 
@@ -105,27 +165,46 @@ public slots:
             properties.insert(QStringLiteral("trigger_description"), chosen.value(s.id, preferred));
             answered.append({s.id, properties});
         }
-        log(QStringLiteral("BindShortcuts %1 [%2] response %3")
-                .arg(sessionHandle.path() == session ? QStringLiteral("ours") : QStringLiteral("unknown-session"),
-                    words.join(QLatin1Char(' ')))
-                .arg(refuse));
+        const int number = numberOf(sessionHandle.path());
+        Session* s = session(number);
+        uint response = refuse;
+        QString why;
+        if (!s) {
+            response = 2;
+            why = QStringLiteral(" (no such session)");
+        } else if (!s->open) {
+            response = 2;
+            why = QStringLiteral(" (closed)");
+        } else if (s->bindAsked) {
+            response = 2;
+            why = QStringLiteral(" (bound before)");
+        }
+        if (s)
+            s->bindAsked = true;
+        log(QStringLiteral("BindShortcuts %1 [%2] response %3%4")
+                .arg(number > 0 ? QString::number(number) : QStringLiteral("?"), words.join(QLatin1Char(' ')))
+                .arg(response)
+                .arg(why));
         QVariantMap results;
-        if (refuse == 0) {
-            bound = answered;
+        if (response == 0) {
+            s->bound = answered;
             results.insert(QStringLiteral("shortcuts"),
                 oddReplies ? QVariant(QStringList{QStringLiteral("tool-pen")}) : QVariant::fromValue(answered));
         }
-        respond(request.path(), refuse, results);
+        respond(request.path(), response, results);
         return request;
     }
 
-    QDBusObjectPath ListShortcuts(const QDBusObjectPath&, const QVariantMap& options, const QDBusMessage& message)
+    QDBusObjectPath ListShortcuts(
+        const QDBusObjectPath& sessionHandle, const QVariantMap& options, const QDBusMessage& message)
     {
         const QDBusObjectPath request(requestPath(senderPart(message), options));
-        log(QStringLiteral("ListShortcuts"));
+        const int number = numberOf(sessionHandle.path());
+        log(QStringLiteral("ListShortcuts %1").arg(number));
         QVariantMap results;
-        results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
-        respond(request.path(), 0, results);
+        const Session* s = session(number);
+        results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(s && s->open ? s->bound : QList<Shortcut>()));
+        respond(request.path(), s && s->open ? 0 : 2, results);
         return request;
     }
 
@@ -148,9 +227,9 @@ private:
     }
 
     // After the method's reply, as a portal that shows a dialog would.
-    static void respond(const QString& path, uint response, const QVariantMap& results)
+    void respond(const QString& path, uint response, const QVariantMap& results) const
     {
-        QTimer::singleShot(20, [path, response, results] {
+        QTimer::singleShot(delayMs, [path, response, results] {
             QDBusMessage signal = QDBusMessage::createSignal(
                 path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             signal << response << results;
@@ -171,14 +250,33 @@ public:
 public slots:
     void Activate(const QString& id)
     {
-        log(QStringLiteral("Activate %1").arg(id));
-        const QDBusObjectPath session(m_portal.session.isEmpty() ? QStringLiteral("/") : m_portal.session);
+        int number = 0;
+        for (int n = int(m_portal.sessions.size()); n >= 1 && number == 0; --n) {
+            const Portal::Session& s = m_portal.sessions[n - 1];
+            if (s.open
+                && std::any_of(s.bound.cbegin(), s.bound.cend(), [&id](const Shortcut& b) { return b.id == id; }))
+                number = n;
+        }
+        for (int n = int(m_portal.sessions.size()); n >= 1 && number == 0; --n)
+            if (m_portal.sessions[n - 1].open)
+                number = n;
+        ActivateIn(uint(number), id);
+    }
+    void ActivateIn(uint number, const QString& id)
+    {
+        const Portal::Session* s = m_portal.session(int(number));
+        if (!s || !s->open) {
+            log(QStringLiteral("Activate %1: no open session %2").arg(id).arg(number));
+            return;
+        }
+        log(QStringLiteral("Activate %1 on %2").arg(id).arg(number));
         if (m_portal.oddReplies) {
             QDBusMessage odd = QDBusMessage::createSignal(
                 kPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"));
             odd << 7u;
             QDBusConnection::sessionBus().send(odd);
         }
+        const QDBusObjectPath session(s->path);
         emit m_portal.Activated(session, id, 1, {});
         emit m_portal.Deactivated(session, id, 2, {});
     }
@@ -191,6 +289,11 @@ public slots:
     {
         log(QStringLiteral("Choose %1=%2").arg(id, trigger));
         m_portal.chosen.insert(id, trigger);
+    }
+    void Delay(uint ms)
+    {
+        log(QStringLiteral("Delay %1").arg(ms));
+        m_portal.delayMs = int(ms);
     }
 
 private:

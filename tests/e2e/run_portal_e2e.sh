@@ -49,6 +49,9 @@ wait_binds() { # count: until the portal has seen that many binds
   return 1
 }
 last_bind() { grep "^BindShortcuts" "$out/portal.log" | tail -n 1; }
+closed() { grep -qx "Close $1" "$out/portal.log"; }
+wait_closed() { for _ in $(seq 150); do closed "$1" && return 0; sleep 0.1; done; return 1; }
+main_bind="[toggle-overlay=LOGO+SHIFT+p] response 0"
 
 "$portal" >"$out/portal.log" 2>&1 &
 portal_pid=$!
@@ -62,9 +65,9 @@ markora_pid=$!
 pids+=($markora_pid)
 wait_for_line "$out/markora.log" "GlobalShortcuts portal" 15 || fail "Markora did not take the portal"
 wait_binds 1 || { fail "Markora bound no shortcuts"; diagnose "$markora_pid" "$out/markora.log"; }
-[[ $(grep -c "^CreateSession" "$out/portal.log") == 1 ]] && pass "one portal session" \
+[[ $(grep -c "^CreateSession" "$out/portal.log") == 1 ]] && pass "one portal session for the main hotkey" \
   || fail "sessions created: $(grep -c "^CreateSession" "$out/portal.log")"
-[[ $(last_bind) == "BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p] response 0" ]] \
+[[ $(last_bind) == "BindShortcuts 1 $main_bind" ]] \
   && pass "the main hotkey is bound as toggle-overlay with LOGO+SHIFT+p" || fail "first bind: $(last_bind)"
 
 # The portal holds the hotkey: an X11 press of the keys is no grab of ours.
@@ -76,9 +79,13 @@ control Activate toggle-overlay
 wait_shown && pass "Activated toggle-overlay shows the overlay" \
   || { fail "no canvas after Activated"; diagnose "$markora_pid" "$out/markora.log"; }
 wait_binds 2 || fail "no bind when the overlay was shown"
+[[ $(last_bind) == "BindShortcuts 2 ["*"] response 0" ]] && pass "the shown overlay's shortcuts have a session of their own" \
+  || fail "the shown overlay's bind: $(last_bind)"
+[[ $(last_bind) != *toggle-overlay* ]] && ! closed 1 && pass "the main hotkey's session stays as it was" \
+  || fail "the main session changed on show: $(grep -E "^(Close|BindShortcuts)" "$out/portal.log")"
 shown_bind=$(last_bind | tr '[]' '  ')
 missing=
-for pair in toggle-overlay=LOGO+SHIFT+p tool-pen=CTRL+1 tool-highlighter=CTRL+2 undo=LOGO+z redo=LOGO+SHIFT+z \
+for pair in tool-pen=CTRL+1 tool-highlighter=CTRL+2 undo=LOGO+z redo=LOGO+SHIFT+z \
   clear-all=LOGO+BackSpace toggle-mode=LOGO+Escape whiteboard=LOGO+w size-up=LOGO+equal size-down=LOGO+minus; do
   [[ " $shown_bind " == *" $pair "* ]] || missing+=" $pair"
 done
@@ -103,9 +110,16 @@ shot_until "$out/03-undo.png" 10 colour_at 350 420 "$background" 20 \
 
 control Activate toggle-overlay
 wait_hidden && pass "a second Activated toggle-overlay hides the overlay" || fail "the canvas is still shown"
-wait_binds 3 || fail "no bind when the overlay was hidden"
-[[ $(last_bind) == "BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p] response 0" ]] \
-  && pass "the tool shortcuts are dropped on hide" || fail "bind after hide: $(last_bind)"
+wait_closed 2 && (($(binds) == 2)) && pass "the tool shortcuts' session is closed on hide" \
+  || fail "after hide: $(grep -E "^(Close|BindShortcuts)" "$out/portal.log" | tail -n 2)"
+
+# A second show binds its shortcuts in a new session, and its hide closes that one.
+control Activate toggle-overlay
+wait_shown || fail "no canvas after the second Activated"
+wait_binds 3 && [[ $(last_bind) == "BindShortcuts 3 ["*"tool-pen=CTRL+1 "*"] response 0" ]] \
+  && pass "a second show binds the tool shortcuts in a new session" || fail "second show's bind: $(last_bind)"
+control Activate toggle-overlay
+wait_hidden && wait_closed 3 && pass "the second hide closes that session" || fail "the second show's session is open"
 
 # The settings window's Shortcuts page shows the trigger the user picked in the portal.
 "$markora" --settings >"$out/markora-settings.log" 2>&1
@@ -125,15 +139,16 @@ if [[ -n $settings ]]; then
   before=$(binds)
   # The pen row's "Change".
   xdotool mousemove $((X + 530)) $((Y + 289)) click 1
-  if wait_binds $((before + 1)); then
-    [[ $(last_bind) == "BindShortcuts ours [] response 0" ]] && pass "a listening recorder gives the shortcuts back" \
+  if wait_closed 1; then
+    (($(binds) == before)) && pass "a listening recorder gives the shortcuts back by closing their session" \
       || fail "bind while recording: $(last_bind)"
     import -window root "$out/05-recording.png"
     xdotool key Escape
-    wait_binds $((before + 2)) && [[ $(last_bind) == "BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p] response 0" ]] \
-      && pass "the shortcuts are bound again when the recording ends" || fail "bind after recording: $(last_bind)"
+    wait_binds $((before + 1)) && [[ $(last_bind) == "BindShortcuts 4 $main_bind" ]] \
+      && pass "the shortcuts are bound again in a new session when the recording ends" \
+      || fail "bind after recording: $(last_bind)"
   else
-    fail "clicking the pen's Change bound nothing"
+    fail "clicking the pen's Change kept the main session"
     import -window root "$out/05-recording.png"
   fi
   xdotool key Escape
@@ -148,6 +163,10 @@ wait_shown || fail "no canvas after the last Activated"
 wait_for_line "$out/markora.log" "❌ Failed to register hotkey (keyCode: 18): 2" 10 \
   && pass "a refused bind prints the failure line" || fail "no failure line after a refused bind"
 kill -0 "$markora_pid" 2>/dev/null || fail "Markora ended after a refused bind"
+# A session binds once: no session number twice, and nothing the portal refused for it.
+twice=$(grep "^BindShortcuts" "$out/portal.log" | cut -d' ' -f2 | sort | uniq -d | tr '\n' ' ')
+[[ -z $twice ]] && ! grep -qE "^BindShortcuts .*\((bound before|closed|no such session)\)" "$out/portal.log" \
+  && pass "no session is bound twice" || fail "sessions bound twice or closed: $twice"
 kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
 kill "$portal_pid"; wait "$portal_pid" 2>/dev/null
 

@@ -23,7 +23,7 @@ const HotkeyCombination kSuperShiftP{NamedKey::none, U'p', KeyModifier::command 
 const HotkeyCombination kSuperShiftD{NamedKey::none, U'd', KeyModifier::command | KeyModifier::shift};
 const HotkeyCombination kControl1{NamedKey::none, U'1', KeyModifier::control};
 const HotkeyCombination kControl2{NamedKey::none, U'2', KeyModifier::control};
-const HotkeyName kToggle{QStringLiteral("toggle-overlay"), QStringLiteral("Toggle Overlay")};
+const HotkeyName kToggle{QStringLiteral("toggle-overlay"), QStringLiteral("Toggle Overlay"), true};
 const HotkeyName kPen{QStringLiteral("tool-pen"), QStringLiteral("Pen")};
 const HotkeyName kHighlighter{QStringLiteral("tool-highlighter"), QStringLiteral("Highlighter")};
 
@@ -91,7 +91,6 @@ protected:
         QString whyNot;
         grabber = PortalHotkeyGrabber::connectTo(*m_bus, &whyNot);
         ASSERT_TRUE(grabber) << qPrintable(whyNot);
-        ASSERT_TRUE(waitFor([this] { return grabber->hasSession(); }));
     }
 
     void control(const QString& method, const QList<QVariant>& arguments)
@@ -108,14 +107,21 @@ protected:
         m_log += QString::fromUtf8(m_portal.readAllStandardOutput());
         return m_log.split(QLatin1Char('\n')).contains(line);
     }
-    QStringList binds()
+    // What the portal was asked of its sessions.
+    QStringList sessionCalls()
     {
         logHas({});
-        return m_log.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^BindShortcuts")));
+        return m_log.split(QLatin1Char('\n'))
+            .filter(QRegularExpression(QStringLiteral("^(CreateSession|BindShortcuts|Close) ")));
     }
+    QStringList binds() { return sessionCalls().filter(QRegularExpression(QStringLiteral("^BindShortcuts"))); }
     bool waitForBinds(int count)
     {
         return waitFor([this, count] { return binds().size() >= count; });
+    }
+    bool waitForCall(const QString& line)
+    {
+        return waitFor([this, &line] { return sessionCalls().contains(line); });
     }
 
     QDBusConnection& bus() { return *m_bus; }
@@ -134,53 +140,118 @@ private:
 
 } // namespace
 
-// A show registers many hotkeys in one turn, and a new main hotkey is grabbed before the old
-// one is let go: each reaches the portal as one bind of the whole set, the overlay's id once.
-TEST_F(PortalHotkeyGrabberTest, ChangesOfOneTurnBindTheWholeSetOnceUnderStableIds)
+// A session binds once, so the main hotkey and the overlay's shortcuts have a session each, and
+// a change of a set closes its session and binds the new set in a new one. A show registers
+// many hotkeys in one turn, a new main hotkey is grabbed before the old one is let go, and a
+// change of the bindings gives keys back and takes them again: one bind each, or none.
+TEST_F(PortalHotkeyGrabberTest, EachSetIsBoundOnceInASessionOfItsOwn)
 {
     connectGrabber();
     ASSERT_EQ(grabber->grab(kSuperShiftP, kToggle), HotkeyRegistry::kNoError);
     ASSERT_TRUE(waitForBinds(1));
-
+    // The overlay shown.
     grabber->grab(kControl1, kPen);
     grabber->grab(kControl2, kHighlighter);
     ASSERT_TRUE(waitForBinds(2));
     grabber->grab(kSuperShiftD, kToggle);
     grabber->ungrab(kSuperShiftP);
     ASSERT_TRUE(waitForBinds(3));
-    // Given back and taken again in one turn, as a change of the bindings does: nothing to bind.
     grabber->ungrab(kControl1);
     grabber->grab(kControl1, kPen);
     waitFor([] { return false; }, 300);
+    // Hidden, and shown again.
+    grabber->ungrab(kControl1);
+    grabber->ungrab(kControl2);
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 2")));
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitForBinds(4));
+    // A recorder listens, and gives the keys back when it ends.
+    grabber->ungrab(kSuperShiftD);
+    grabber->ungrab(kControl1);
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 4")));
+    grabber->grab(kSuperShiftD, kToggle);
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitForBinds(6));
+    waitFor([] { return false; }, 300);
 
-    EXPECT_EQ(binds(),
+    EXPECT_EQ(sessionCalls(),
         QStringList({
-            QStringLiteral("BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p] response 0"),
-            QStringLiteral(
-                "BindShortcuts ours [toggle-overlay=LOGO+SHIFT+p tool-pen=CTRL+1 tool-highlighter=CTRL+2] response 0"),
-            QStringLiteral(
-                "BindShortcuts ours [tool-pen=CTRL+1 tool-highlighter=CTRL+2 toggle-overlay=LOGO+SHIFT+d] response 0"),
+            QStringLiteral("CreateSession 1 response 0"),
+            QStringLiteral("BindShortcuts 1 [toggle-overlay=LOGO+SHIFT+p] response 0"),
+            QStringLiteral("CreateSession 2 response 0"),
+            QStringLiteral("BindShortcuts 2 [tool-pen=CTRL+1 tool-highlighter=CTRL+2] response 0"),
+            QStringLiteral("Close 1"),
+            QStringLiteral("CreateSession 3 response 0"),
+            QStringLiteral("BindShortcuts 3 [toggle-overlay=LOGO+SHIFT+d] response 0"),
+            QStringLiteral("Close 2"),
+            QStringLiteral("CreateSession 4 response 0"),
+            QStringLiteral("BindShortcuts 4 [tool-pen=CTRL+1] response 0"),
+            QStringLiteral("Close 3"),
+            QStringLiteral("Close 4"),
+            QStringLiteral("CreateSession 5 response 0"),
+            QStringLiteral("CreateSession 6 response 0"),
+            QStringLiteral("BindShortcuts 5 [toggle-overlay=LOGO+SHIFT+d] response 0"),
+            QStringLiteral("BindShortcuts 6 [tool-pen=CTRL+1] response 0"),
         }));
 }
 
-TEST_F(PortalHotkeyGrabberTest, AnActivatedIdPressesItsCombinationAndAnUnknownOneNothing)
+// The portal answers after a while; what changes meanwhile goes into the next session's one
+// bind, and a set given back before its session exists is never bound.
+TEST_F(PortalHotkeyGrabberTest, ChangesWhileThePortalAnswersWaitForItsAnswer)
+{
+    connectGrabber();
+    control(QStringLiteral("Delay"), {300u});
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitForCall(QStringLiteral("CreateSession 1 response 0")));
+    grabber->grab(kControl2, kHighlighter);
+    ASSERT_TRUE(waitForBinds(1));
+    grabber->ungrab(kControl2);
+    ASSERT_TRUE(waitForBinds(2));
+    grabber->ungrab(kControl1);
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 2")));
+    grabber->grab(kSuperShiftP, kToggle);
+    ASSERT_TRUE(waitForCall(QStringLiteral("CreateSession 3 response 0")));
+    grabber->ungrab(kSuperShiftP);
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 3")));
+    waitFor([] { return false; }, 500);
+
+    EXPECT_EQ(sessionCalls(),
+        QStringList({
+            QStringLiteral("CreateSession 1 response 0"),
+            QStringLiteral("BindShortcuts 1 [tool-pen=CTRL+1 tool-highlighter=CTRL+2] response 0"),
+            QStringLiteral("Close 1"),
+            QStringLiteral("CreateSession 2 response 0"),
+            QStringLiteral("BindShortcuts 2 [tool-pen=CTRL+1] response 0"),
+            QStringLiteral("Close 2"),
+            QStringLiteral("CreateSession 3 response 0"),
+            QStringLiteral("Close 3"),
+        }));
+}
+
+TEST_F(PortalHotkeyGrabberTest, AnActivatedIdPressesItsCombinationInItsOwnSessionOnly)
 {
     connectGrabber();
     QList<HotkeyCombination> pressed;
     grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
     grabber->grab(kSuperShiftP, kToggle);
     grabber->grab(kControl1, kPen);
-    ASSERT_TRUE(waitForBinds(1));
+    ASSERT_TRUE(waitForBinds(2));
 
     control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
     control(QStringLiteral("Activate"), {QStringLiteral("no-such-shortcut")});
+    // Ids of the other session.
+    control(QStringLiteral("ActivateIn"), {1u, QStringLiteral("tool-pen")});
+    control(QStringLiteral("ActivateIn"), {2u, QStringLiteral("toggle-overlay")});
     control(QStringLiteral("Activate"), {QStringLiteral("toggle-overlay")});
     ASSERT_TRUE(waitFor([&pressed] { return pressed.size() >= 2; }));
     waitFor([] { return false; }, 200);
     EXPECT_EQ(pressed, QList<HotkeyCombination>({kControl1, kSuperShiftP}));
 
-    // Let go of: its id no longer presses anything.
+    // Let go of: its id no longer presses anything, before and after its session is closed.
     grabber->ungrab(kControl1);
+    control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 2")));
+    control(QStringLiteral("ActivateIn"), {2u, QStringLiteral("tool-pen")});
     control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
     waitFor([] { return false; }, 300);
     EXPECT_EQ(pressed.size(), 2);
@@ -193,19 +264,25 @@ TEST_F(PortalHotkeyGrabberTest, TheUsersTriggersAreRecordedAndARefusedBindReport
     control(QStringLiteral("Choose"), {QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+K")});
     grabber->grab(kSuperShiftP, kToggle);
     grabber->grab(kControl1, kPen);
-    ASSERT_TRUE(waitForBinds(1));
+    ASSERT_TRUE(waitForBinds(2));
     // The triggers are shared for the run: wait for this answer's.
     EXPECT_TRUE(waitFor(
         [] { return HotkeyTriggers::shared().trigger(QStringLiteral("tool-pen")) == QStringLiteral("Ctrl+Alt+K"); }));
     EXPECT_EQ(HotkeyTriggers::shared().trigger(QStringLiteral("toggle-overlay")), QStringLiteral("LOGO+SHIFT+p"));
     EXPECT_EQ(refused.count(), 0);
 
+    // Only the changed set's new session is bound, and refused.
     control(QStringLiteral("Refuse"), {2u});
     grabber->grab(kControl2, kHighlighter);
     ASSERT_TRUE(refused.wait(10000));
-    EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(),
-        QList<HotkeyCombination>({kSuperShiftP, kControl1, kControl2}));
+    EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kControl1, kControl2}));
     EXPECT_EQ(refused.at(0).at(1).toUInt(), 2u);
+    // Not asked for again while it stays the same.
+    grabber->ungrab(kControl2);
+    grabber->grab(kControl2, kHighlighter);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(binds().size(), 3);
 }
 
 TEST_F(PortalHotkeyGrabberTest, ARefusedSessionRefusesWhatWasAskedForAndEveryLaterGrab)
@@ -219,8 +296,9 @@ TEST_F(PortalHotkeyGrabberTest, ARefusedSessionRefusesWhatWasAskedForAndEveryLat
     EXPECT_EQ(grabber->grab(kSuperShiftP, kToggle), HotkeyRegistry::kNoError);
     ASSERT_TRUE(refused.wait(10000));
     EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kSuperShiftP}));
-    EXPECT_FALSE(grabber->hasSession());
     EXPECT_NE(grabber->grab(kControl1, kPen), HotkeyRegistry::kNoError);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(sessionCalls(), QStringList({QStringLiteral("CreateSession 1 response 2")}));
 }
 
 TEST_F(PortalHotkeyGrabberTest, RepliesOfTheWrongShapeAreIgnored)

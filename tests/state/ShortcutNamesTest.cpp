@@ -50,12 +50,15 @@ TEST(ShortcutNames, RecordingAnnouncesOnlyAChange)
     EXPECT_EQ(triggers.trigger(QStringLiteral("announce-a")), QStringLiteral("CTRL+1"));
 }
 
+// Only the main hotkey is held while the overlay is hidden.
 TEST(ShortcutNames, EveryToolHasAnIdOfItsOwnAndTheOverlayItsFixedOne)
 {
     QSet<QString> ids{ShortcutNames::toggleOverlay().id};
+    EXPECT_TRUE(ShortcutNames::toggleOverlay().lasting);
     for (const DrawingTool tool : allDrawingTools()) {
         const HotkeyName name = ShortcutNames::tool(tool);
         EXPECT_TRUE(name.description.startsWith(displayName(tool))) << qPrintable(name.description);
+        EXPECT_FALSE(name.lasting) << qPrintable(name.id);
         ids.insert(name.id);
     }
     EXPECT_EQ(ids.size(), int(kDrawingToolCount) + 1);
