@@ -480,6 +480,9 @@ protected:
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         manager().exportElements(drawing, format, size, path);
         loop.exec();
+        // Idle workers before the next export: a worker still finishing would take it from the
+        // pool's queue under Qt's own lock, which ThreadSanitizer cannot see.
+        QThreadPool::globalInstance()->waitForDone();
         // The alert is shown on the next turn of the loop.
         QCoreApplication::processEvents();
         return succeeded.value_or(false);
@@ -580,8 +583,8 @@ TEST_F(ExportFlow, SaveDialogSuggestsTheNameAndExportsTheChosenFile)
     EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Markora Annotations.png")))
         << dialog->selectedFiles().value(0).toStdString();
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    EXPECT_EQ(dialog->directory().absolutePath(),
-        QDir(QDir(pictures).exists() ? pictures : QDir::homePath()).absolutePath())
+    EXPECT_EQ(
+        dialog->directory().absolutePath(), QDir(QDir(pictures).exists() ? pictures : QDir::homePath()).absolutePath())
         << "not the working folder";
 
     const QString path = dir.filePath(QStringLiteral("Markora Annotations.png"));
