@@ -483,6 +483,9 @@ protected:
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         manager().exportElements(drawing, format, size, path);
         loop.exec();
+        // Idle workers before the next export: a worker still finishing would take it from the
+        // pool's queue under Qt's own lock, which ThreadSanitizer cannot see.
+        QThreadPool::globalInstance()->waitForDone();
         // The alert is shown on the next turn of the loop.
         QCoreApplication::processEvents();
         return succeeded.value_or(false);

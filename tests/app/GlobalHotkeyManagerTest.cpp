@@ -66,16 +66,35 @@ TEST_F(HotkeyFixture, EachPressRunsExactlyOneActionOnALaterTurn)
     EXPECT_EQ(toolPresses, 2);
 }
 
+// Counts into a tally that outlives it, so a call after its end would still show.
+struct TallyingDelegate : QObject, GlobalHotkeyManagerDelegate {
+    explicit TallyingDelegate(int& tally)
+        : presses(tally)
+    {
+    }
+    int& presses;
+    void globalHotkeyPressed() override { ++presses; }
+};
+
 TEST_F(HotkeyFixture, AReleasedDelegateIsNotCalled)
 {
-    auto delegate = std::make_unique<CountingDelegate>();
+    int releasedPresses = 0;
+    auto released = std::make_unique<TallyingDelegate>(releasedPresses);
     auto main = make();
-    main->setDelegate(delegate.get());
+    main->setDelegate(released.get());
     main->registerHotkey(35, kCommandShift);
-    delegate.reset();
+    released.reset();
     grabber.press(kSuperShiftP);
     scheduler.advance(milliseconds(0));
-    SUCCEED();
+    EXPECT_EQ(releasedPresses, 0);
+
+    // The registration still stands: a delegate set later is asked.
+    CountingDelegate next;
+    main->setDelegate(&next);
+    grabber.press(kSuperShiftP);
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(next.presses, 1);
+    EXPECT_EQ(releasedPresses, 0);
 }
 
 TEST_F(HotkeyFixture, AFailedRegistrationLeavesEarlierOnesWorking)

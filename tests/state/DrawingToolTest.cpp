@@ -1,5 +1,8 @@
 #include "state/DrawingTool.h"
 
+#include "DrawingStateFixture.h"
+#include "state/AnnotationFile.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -39,7 +42,9 @@ TEST(DrawingTool, TextsOfSomeTools)
     EXPECT_EQ(names.size(), qsizetype(kDrawingToolCount)) << "every tool has its own title";
 }
 
-TEST(DrawingTool, PerToolConstants)
+// The tool's facts at work: one three-point drag with each tool, the straight-line assist and the
+// fill on, then its element and what the annotation file keeps of it.
+TEST_F(DrawingStateTest, EachToolsDragGetsItsAssistFillOpacityAndSaving)
 {
     const QSet<DrawingTool> straight{DrawingTool::line, DrawingTool::arrow, DrawingTool::rectangle,
         DrawingTool::ellipse, DrawingTool::triangle, DrawingTool::diamond};
@@ -47,16 +52,26 @@ TEST(DrawingTool, PerToolConstants)
         DrawingTool::rectangle, DrawingTool::ellipse, DrawingTool::triangle, DrawingTool::diamond};
     const QSet<DrawingTool> unsaved{
         DrawingTool::laserPointer, DrawingTool::magnifier, DrawingTool::spotlight, DrawingTool::cursor};
+    prefs.setBool(QStringLiteral("straightLineAssist"), true);
+    state->setIsFilled(true);
     for (DrawingTool tool : allDrawingTools()) {
         SCOPED_TRACE(rawValue(tool).toStdString());
-        EXPECT_EQ(usesStraightLineAssist(tool), straight.contains(tool));
-        EXPECT_EQ(isFillable(tool), fillable.contains(tool));
-        EXPECT_EQ(isSavedTool(tool), !unsaved.contains(tool));
+        draw(tool, {{0, 0}, {40, 10}, {80, 60}});
+        ASSERT_FALSE(state->elements().isEmpty());
+        const DrawingElement element = state->elements().constLast();
+        ASSERT_EQ(element->tool, tool);
+        // The assist keeps only the drag's two ends.
+        const QList<QPointF> ends{{0, 0}, {80, 60}};
+        EXPECT_EQ(element->points == ends, straight.contains(tool));
+        EXPECT_EQ(element->isFilled, fillable.contains(tool));
+        // The toolbar offers the fill for exactly the tools whose elements take it.
+        EXPECT_EQ(isFillable(tool), element->isFilled);
         const double opacity = tool == DrawingTool::highlighter ? 0.4
             : tool == DrawingTool::marker                       ? 0.8
             : tool == DrawingTool::blurBrush                    ? 0.6
                                                                 : 1.0;
-        EXPECT_EQ(defaultOpacity(tool), opacity);
+        EXPECT_EQ(element->opacity, opacity);
+        EXPECT_EQ(AnnotationFile::encode({element}) == QByteArray("[]"), unsaved.contains(tool));
     }
 }
 

@@ -13,20 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
 
+// The window's glass with nothing on it.
+QImage glass(QSize size)
+{
+    QImage image = snapshotBackdrop(size);
+    QPainter painter(&image);
+    VisualEffectBackground::paint(painter, image.rect(), 0, OnboardingStyle::obTint(), 0.62);
+    return image;
+}
+
 // The picture over the window's glass, as the tutorial shows it.
 QImage still(OnboardingIllustration& picture)
 {
-    QImage image = snapshotBackdrop(picture.size());
-    {
-        QPainter painter(&image);
-        VisualEffectBackground::paint(painter, image.rect(), 0, OnboardingStyle::obTint(), 0.62);
-    }
+    QImage image = glass(picture.size());
     picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
@@ -323,10 +329,37 @@ TEST(KeyCapViewTest, APressedKeyHasTheGradientFaceNoBorderAndShrinks)
     EXPECT_LT(qGreen(up.pixel(29, 50)), 5); // nothing outside an up key: no glow
 }
 
-TEST_F(OnboardingIllustrationTest, Stills)
+// In the rows from `fromRow` up to `toRow`: the pixels that differ from `under`, and those in the
+// accent's red.
+struct Ink {
+    int over = 0;
+    int accent = 0;
+};
+
+Ink inkIn(const QImage& image, const QImage& under, int fromRow, int toRow)
 {
-    // Stills of a fresh picture at these times since it came on screen.
-    const auto sheet = [this]<typename Picture>(const QString& name, std::initializer_list<qint64> times, Picture*) {
+    Ink ink;
+    for (int y = fromRow; y < toRow; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = under.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++ink.over;
+            if (qRed(a) > 180 && qRed(a) > qGreen(a) + 40)
+                ++ink.accent;
+        }
+    return ink;
+}
+
+int changedPixels(const QImage& a, const QImage& b)
+{
+    return inkIn(a, b, 0, a.height()).over;
+}
+
+TEST_F(OnboardingIllustrationTest, StillsMoveThroughTheCycle)
+{
+    // Stills of a fresh picture at these times since it came on screen, kept side by side to look at.
+    const auto stills = [this]<typename Picture>(const QString& name, std::initializer_list<qint64> times, Picture*) {
         Shown<Picture> picture;
         const qint64 start = clock.elapsedMs();
         QList<QImage> frames;
@@ -335,12 +368,37 @@ TEST_F(OnboardingIllustrationTest, Stills)
             frames.append(still(*picture));
         }
         saveSheet(name, frames);
+        const QImage under = glass(frames.first().size());
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            EXPECT_GT(changedPixels(frames[i], under), 2000) << name.toStdString() << " paints nothing at " << i;
+            if (i > 0) {
+                EXPECT_GT(changedPixels(frames[i], frames[i - 1]), 200)
+                    << name.toStdString() << " stood still at " << i;
+            }
+        }
+        return frames;
     };
-    sheet(QStringLiteral("onboarding-welcome.png"), {0, 800, 1600, 2400}, static_cast<WelcomeIllustration*>(nullptr));
-    sheet(QStringLiteral("onboarding-hotkey.png"), {100, 560, 1100, 2600}, static_cast<HotkeyIllustration*>(nullptr));
-    sheet(QStringLiteral("onboarding-modes.png"), {500, 1500, 1800, 2500}, static_cast<ModesIllustration*>(nullptr));
-    sheet(QStringLiteral("onboarding-tools.png"), {400, 1000, 1400, 2000, 4200, 5600, 7200, 8700},
+    stills(QStringLiteral("onboarding-welcome.png"), {0, 800, 1600, 2400}, static_cast<WelcomeIllustration*>(nullptr));
+    stills(QStringLiteral("onboarding-modes.png"), {500, 1500, 1800, 2500}, static_cast<ModesIllustration*>(nullptr));
+    stills(QStringLiteral("onboarding-tools.png"), {400, 1000, 1400, 2000, 4200, 5600, 7200, 8700},
         static_cast<ToolsIllustration*>(nullptr));
+
+    // The keys above the middle, the toolbar below it.
+    const QList<QImage> hotkey = stills(
+        QStringLiteral("onboarding-hotkey.png"), {100, 560, 1100, 2600}, static_cast<HotkeyIllustration*>(nullptr));
+    const int middle = hotkey.first().height() / 2;
+    const int bottom = hotkey.first().height();
+    const QImage under = glass(hotkey.first().size());
+    const auto keys = [&](int frame) { return inkIn(hotkey[frame], under, 0, middle).accent; };
+    const auto toolbar = [&](int frame) { return inkIn(hotkey[frame], under, middle + 12, bottom).over; };
+    EXPECT_EQ(keys(0), 0); // all up
+    EXPECT_GT(keys(1), 1000); // the first one down
+    EXPECT_GT(keys(2), 2 * keys(1)); // all three
+    EXPECT_EQ(keys(3), 0); // up again
+    EXPECT_EQ(toolbar(0), 0);
+    EXPECT_EQ(toolbar(1), 0);
+    EXPECT_GT(toolbar(2), 2000);
+    EXPECT_GT(toolbar(3), 2000); // it stays a while after the keys come up
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "UiSnapshot.h"
 #include "platform/InMemoryPreferences.h"
 #include "support/ManualAnimationClock.h"
+#include "ui/VisualEffectBackground.h"
 #include "ui/onboarding/HotkeyIllustration.h"
 #include "ui/onboarding/ModesIllustration.h"
 #include "ui/onboarding/OnboardingButton.h"
+#include "ui/onboarding/OnboardingStyle.h"
 #include "ui/onboarding/ToolsIllustration.h"
 #include "ui/onboarding/WelcomeIllustration.h"
 
@@ -16,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -215,23 +220,93 @@ TEST_F(OnboardingViewTest, HoverFollowsThePointerAndEndsWhenBackGoes)
     EXPECT_FALSE(view->hoverBack());
 }
 
-TEST_F(OnboardingViewTest, Stills)
+// Whether a pixel shows something over the window's glass: it differs from the bare glass.
+bool over(const QImage& image, const QImage& glass, int x, int y)
 {
+    const QRgb a = image.pixel(x, y);
+    const QRgb b = glass.pixel(x, y);
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 30;
+}
+
+struct Dot {
+    int width;
+    bool accent;
+};
+
+// The page dots along row `y`, left to right.
+std::vector<Dot> dotsOn(const QImage& image, const QImage& glass, int y)
+{
+    std::vector<Dot> dots;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!over(image, glass, x, y))
+            continue;
+        Dot dot{0, false};
+        for (; x < image.width() && over(image, glass, x, y); ++x) {
+            ++dot.width;
+            const QRgb pixel = image.pixel(x, y);
+            dot.accent = dot.accent || (qRed(pixel) > 180 && qRed(pixel) > qBlue(pixel) + 40);
+        }
+        dots.push_back(dot);
+    }
+    return dots;
+}
+
+TEST_F(OnboardingViewTest, StillsShowThePageDotsAndTheTextSlidingOver)
+{
+    QImage glass = snapshotBackdrop(view->size());
+    {
+        QPainter painter(&glass);
+        VisualEffectBackground::paint(painter, glass.rect(), 0, OnboardingStyle::obTint(), 0.62);
+    }
+    // Kept in the build folder to look at.
     const auto snap = [this](const QString& name) {
         QImage image = snapshotBackdrop(view->size());
         view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         EXPECT_TRUE(image.save(snapshotPath(name))) << name.toStdString();
+        return image;
     };
+    // The dots sit 24 above the buttons and are 7 high; the text is between them and the picture.
+    const auto dotRow = [this] { return view->nextButton()->geometry().top() - 28; };
+    const auto textRows
+        = [this, &dotRow] { return std::pair(view->illustration()->geometry().bottom() + 1, dotRow() - 8); };
+    // Text near either side edge: the body keeps 50 clear, a title is centred.
+    const auto inkAtTheEdges = [&](const QImage& image) {
+        std::pair<int, int> edges{0, 0};
+        const auto [top, bottom] = textRows();
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 40; ++x) {
+                edges.first += over(image, glass, x, y) ? 1 : 0;
+                edges.second += over(image, glass, image.width() - 1 - x, y) ? 1 : 0;
+            }
+        return edges;
+    };
+    const auto expectSettledOn = [&](const QImage& image, int page) {
+        const std::vector<Dot> dots = dotsOn(image, glass, dotRow());
+        ASSERT_EQ(dots.size(), 4u) << page;
+        for (int i = 0; i < 4; ++i) {
+            const Dot& dot = dots[size_t(i)];
+            EXPECT_EQ(dot.accent, i == page) << page << " dot " << i;
+            if (i == page)
+                EXPECT_NEAR(dot.width, 22, 2) << page;
+            else
+                EXPECT_NEAR(dot.width, 7, 2) << page << " dot " << i;
+        }
+        EXPECT_EQ(inkAtTheEdges(image), std::pair(0, 0)) << page;
+    };
+
     clock.advance(900ms);
-    snap(QStringLiteral("onboarding-page-0.png"));
+    expectSettledOn(snap(QStringLiteral("onboarding-page-0.png")), 0);
     for (int page = 1; page < 4; ++page) {
         click(view->nextButton());
         if (page == 1) {
+            // The first page's text leaves at the leading edge while the next comes in at the trailing one.
             clock.advance(120ms);
-            snap(QStringLiteral("onboarding-turning.png"));
+            const auto [leading, trailing] = inkAtTheEdges(snap(QStringLiteral("onboarding-turning.png")));
+            EXPECT_GT(leading, 50);
+            EXPECT_GT(trailing, 50);
         }
         clock.advance(1200ms);
-        snap(QStringLiteral("onboarding-page-%1.png").arg(page));
+        expectSettledOn(snap(QStringLiteral("onboarding-page-%1.png").arg(page)), page);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Every symbol name the views ask for besides the tools' own.
@@ -79,8 +81,38 @@ TEST(SymbolIcon, PaintsCentredInItsFrame)
     EXPECT_EQ(qAlpha(image.pixel(37, 37)), 0);
 }
 
-// A sheet of every symbol, plain and on the accent gradient, to look at.
-TEST(SymbolIcon, RendersContactSheet)
+TEST(SymbolIcon, AGradientSpansTheSymbolsOwnInk)
+{
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setStops({{0, QColor(255, 0, 0)}, {1, QColor(0, 0, 255)}});
+    QPainter painter(&image);
+    ASSERT_TRUE(SymbolIcon::paint(painter, QStringLiteral("circle.fill"), image.rect(), gradient, 40));
+    painter.end();
+
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    // A 40 pt disc: ink about 40 across, well inside the frame.
+    ASSERT_GT(ink.width(), 30);
+    ASSERT_LT(ink.width(), 60);
+    // A quarter and three quarters along the ink's diagonal; spread over the frame instead, the
+    // colours there would sit nearer the middle.
+    for (const double along : {0.25, 0.75}) {
+        const QColor colour
+            = image.pixelColor(ink.left() + int(along * ink.width()), ink.top() + int(along * ink.height()));
+        EXPECT_EQ(colour.alpha(), 255) << along;
+        EXPECT_NEAR(colour.red(), (1 - along) * 255, 15) << along;
+        EXPECT_NEAR(colour.blue(), along * 255, 15) << along;
+    }
+}
+
+// Every symbol on a sheet, plain and on the accent gradient; the sheet is kept to look at.
+TEST(SymbolIcon, EverySymbolPaintsPlainAndOnTheGradient)
 {
     const QStringList names = SymbolIcon::names();
     const int columns = 5;
@@ -95,16 +127,44 @@ TEST(SymbolIcon, RendersContactSheet)
     QFont label;
     label.setPixelSize(9);
     painter.setFont(label);
+    const auto plainSlot = [](QPointF origin) { return QRectF(origin + QPointF(4, 4), QSizeF(24, 24)); };
+    const auto gradientSlot = [](QPointF origin) { return QRectF(origin + QPointF(30, 4), QSizeF(24, 24)); };
+    const auto originOf = [&](qsizetype i) { return QPointF((i % columns) * cell, (i / columns) * 44); };
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QPointF origin((i % columns) * cell, (i / columns) * 44);
-        SymbolIcon::paint(painter, names[i], QRectF(origin + QPointF(4, 4), QSizeF(24, 24)), Qt::white, 14);
-        SymbolIcon::paint(
-            painter, names[i], QRectF(origin + QPointF(30, 4), QSizeF(24, 24)), gradient, 14, SymbolWeight::semibold);
+        const QPointF origin = originOf(i);
+        SymbolIcon::paint(painter, names[i], plainSlot(origin), Qt::white, 14);
+        SymbolIcon::paint(painter, names[i], gradientSlot(origin), gradient, 14, SymbolWeight::semibold);
         painter.setPen(QColor(255, 255, 255, 150));
         painter.drawText(QRectF(origin + QPointF(4, 30), QSizeF(cell - 8, 12)), Qt::AlignLeft, names[i]);
     }
     painter.end();
     EXPECT_TRUE(sheet.save(snapshotPath(QStringLiteral("symbols.png"))));
+
+    struct SlotInk {
+        int white = 0;
+        int accent = 0;
+    };
+    const auto inkIn = [&](const QRectF& slot) {
+        SlotInk ink;
+        const QRect pixels = slot.toRect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const QRgb p = sheet.pixel(x, y);
+                // Bright grey too: a thin stroke's edge pixels are only partly covered.
+                const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+                ink.white += low > 120 && std::max({qRed(p), qGreen(p), qBlue(p)}) - low < 30 ? 1 : 0;
+                ink.accent += qRed(p) > 150 && qRed(p) > qBlue(p) + 40 ? 1 : 0;
+            }
+        return ink;
+    };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const SlotInk plain = inkIn(plainSlot(originOf(i)));
+        const SlotInk onGradient = inkIn(gradientSlot(originOf(i)));
+        EXPECT_GE(plain.white, 4) << names[i].toStdString();
+        EXPECT_EQ(plain.accent, 0) << names[i].toStdString();
+        EXPECT_GE(onGradient.accent, 4) << names[i].toStdString();
+        EXPECT_EQ(onGradient.white, 0) << names[i].toStdString();
+    }
 }
 
 } // namespace
