@@ -2,6 +2,7 @@
 
 #include "app/OverlayWindowManager.h"
 #include "app/StatusItem.h"
+#include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -166,8 +167,11 @@ void AppDelegate::setupMenuBarItem()
     m_statusItem->setImage(icon.systemImage, QStringLiteral("Markora"), icon.disabled);
 
     m_menu = std::make_unique<QMenu>();
-    m_menu->addAction(QStringLiteral("Toggle Overlay (⌘⇧P)"), this, [this] { toggleOverlay(); });
-    m_menu->addAction(QStringLiteral("Whiteboard Canvas (⌘W)"), this, [this] { toggleWhiteboardMode(); });
+    const auto withKeys = [](const char* title, const QString& keys) {
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(title), KeyNames::text(keys));
+    };
+    m_menu->addAction(withKeys("Toggle Overlay", QStringLiteral("⌘⇧P")), this, [this] { toggleOverlay(); });
+    m_menu->addAction(withKeys("Whiteboard Canvas", QStringLiteral("⌘W")), this, [this] { toggleWhiteboardMode(); });
     m_menu->addSeparator();
     m_menu->addAction(
         QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")), this, [this] { openSettings(); });

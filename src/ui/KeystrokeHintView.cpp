@@ -1,5 +1,6 @@
 #include "ui/KeystrokeHintView.h"
 
+#include "platform/KeyNames.h"
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 
@@ -44,7 +45,8 @@ QFont keyFont()
 QSizeF KeystrokeHintView::size() const
 {
     const QFontMetricsF name(nameFont()), keys(keyFont());
-    const double textWidth = std::max(name.horizontalAdvance(displayName(tool)), keys.horizontalAdvance(key));
+    const double textWidth
+        = std::max(name.horizontalAdvance(displayName(tool)), keys.horizontalAdvance(KeyNames::text(key)));
     const double textHeight = name.height() + khLineSpacing + keys.height();
     return {khPadX * 2 + khIconFrame + khSpacing + textWidth, khPadY * 2 + std::max(khIconFrame, textHeight)};
 }
@@ -90,6 +92,6 @@ void KeystrokeHintView::paint(QPainter& painter, const QRectF& frame, double opa
     painter.drawText(QPointF(textLeft, textTop + name.ascent()), displayName(tool));
     painter.setFont(keyFont());
     painter.setPen(QColor(255, 255, 255, 115));
-    painter.drawText(QPointF(textLeft, textTop + name.height() + khLineSpacing + keys.ascent()), key);
+    painter.drawText(QPointF(textLeft, textTop + name.height() + khLineSpacing + keys.ascent()), KeyNames::text(key));
     painter.restore();
 }

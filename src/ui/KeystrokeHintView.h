@@ -13,7 +13,7 @@ class QPainter;
 class KeystrokeHintView {
 public:
     DrawingTool tool;
-    QString key;
+    QString key; // the stored key text; shown by its key names
     QColor orange;
     QColor pink;
 

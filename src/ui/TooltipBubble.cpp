@@ -1,5 +1,6 @@
 #include "ui/TooltipBubble.h"
 
+#include "platform/KeyNames.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/KeyCap.h"
@@ -52,10 +53,7 @@ TooltipBubble::TooltipBubble(const QString& title, const QString& keys, QWidget*
 
 QStringList TooltipBubble::keyCaps(const QString& keys)
 {
-    QStringList caps;
-    for (char32_t character : keys.toUcs4())
-        caps.append(QString::fromUcs4(&character, 1));
-    return caps;
+    return KeyNames::keys(keys);
 }
 
 QSize TooltipBubble::sizeHint() const

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
-// The tooltip's content: the control's title and, when it has a shortcut, one key cap per
-// character of the shortcut text ("⌘⇧Z" gives three caps).
+// The tooltip's content: the control's title and, when it has a shortcut, one key cap per key
+// of the shortcut, named as a PC keyboard prints it ("⌘⇧Z" gives Super, Shift and Z).
 class TooltipBubble final : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +15,7 @@ public:
 
     QString title() const { return m_title; }
     QString keys() const { return m_keys; }
-    // The caps' characters, in order; empty for absent or empty key text.
+    // The caps' labels, in order; empty for absent or empty key text.
     static QStringList keyCaps(const QString& keys);
 
     QSize sizeHint() const override;

@@ -215,7 +215,7 @@ TEST_F(FloatingToolbarTest, ToolTooltipCarriesTheCurrentBinding)
     ASSERT_NE(second, nullptr);
     const QString keys = second->keys();
     EXPECT_EQ(keys, QStringLiteral("⌃⇧1"));
-    EXPECT_EQ(TooltipBubble::keyCaps(keys).size(), 3);
+    EXPECT_EQ(TooltipBubble::keyCaps(keys), QStringList({"Ctrl", "Shift", "1"}));
 }
 
 TEST_F(FloatingToolbarTest, ColumnHasTheGripRowWidth)

@@ -148,6 +148,7 @@ TEST_F(RecorderFixture, AToolRecordingWaitsForAModifierThenBindsAndShowsTheShort
     EXPECT_TRUE(notes.names().contains(Notifications::toolBindingsChanged));
     EXPECT_TRUE(spotlight->badge()->isVisible());
     EXPECT_EQ(spotlight->badge()->keys(), "⌃0");
+    EXPECT_EQ(spotlight->badge()->shownText(), "Ctrl+0");
     EXPECT_EQ(spotlight->button()->text(), "Change");
     EXPECT_TRUE(spotlight->clearButton()->isVisible());
     // The keys of a recording never reach the focused field.
@@ -195,7 +196,7 @@ TEST_F(RecorderFixture, EscapeAndCancelEndARecordingWithoutAChange)
     press(Qt::Key_Escape, Qt::MetaModifier);
     EXPECT_FALSE(hotkey->isRecording());
     EXPECT_EQ(settings.globalHotkey(), "⌘⇧P");
-    EXPECT_EQ(hotkey->displayedText(), "⌘⇧P");
+    EXPECT_EQ(hotkey->displayedText(), "Super+Shift+P");
 
     QTest::mouseClick(hotkey->button(), Qt::LeftButton);
     QTest::mouseClick(hotkey->button(), Qt::LeftButton);
@@ -217,7 +218,7 @@ TEST_F(RecorderFixture, TheHotkeyTakesAKeyAloneOrWithModifiersButNotAnUngrabbabl
     EXPECT_EQ(settings.globalHotkey(), "⌘⇧K");
     ASSERT_EQ(notes.names(), QStringList{Notifications::globalHotkeyChanged});
     EXPECT_EQ(notes.posted().first().object.toString(), "⌘⇧K");
-    EXPECT_EQ(hotkey->displayedText(), "⌘⇧K");
+    EXPECT_EQ(hotkey->displayedText(), "Super+Shift+K");
 
     hotkey->startRecording();
     press(Qt::Key_K);
@@ -274,7 +275,8 @@ TEST_F(RecorderFixture, TheDesktopsChosenTriggersShowWhereTheyDifferFromTheStore
     triggers.record({{QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+K")},
         {QStringLiteral("toggle-overlay"), QStringLiteral("Meta+Shift+P")}});
     EXPECT_EQ(pen->badge()->keys(), "Ctrl+Alt+K");
-    EXPECT_EQ(hotkey->displayedText(), "⌘⇧P");
+    EXPECT_EQ(pen->badge()->shownText(), "Ctrl+Alt+K");
+    EXPECT_EQ(hotkey->displayedText(), "Super+Shift+P");
 
     triggers.record({{QStringLiteral("toggle-overlay"), QStringLiteral("Alt+M")}});
     EXPECT_EQ(hotkey->displayedText(), "Alt+M");
@@ -285,5 +287,6 @@ TEST_F(RecorderFixture, TheDesktopsChosenTriggersShowWhereTheyDifferFromTheStore
     // An empty answer tells nothing: the stored text again, for the tests that follow too.
     triggers.record({{QStringLiteral("tool-pen"), QString()}, {QStringLiteral("toggle-overlay"), QString()}});
     EXPECT_EQ(pen->badge()->keys(), "⌃1");
-    EXPECT_EQ(hotkey->displayedText(), "⌘⇧P");
+    EXPECT_EQ(pen->badge()->shownText(), "Ctrl+1");
+    EXPECT_EQ(hotkey->displayedText(), "Super+Shift+P");
 }

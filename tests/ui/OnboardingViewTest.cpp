@@ -220,6 +220,14 @@ TEST_F(OnboardingViewTest, HoverFollowsThePointerAndEndsWhenBackGoes)
     EXPECT_FALSE(view->hoverBack());
 }
 
+TEST(OnboardingTextTest, TheHotkeyPageNamesTheKeysOfAPcKeyboard)
+{
+    EXPECT_EQ(OnboardingView::bodyText(1),
+        "Press Super+Shift+P anywhere to show or hide the drawing overlay. You can change this shortcut in Settings.");
+    EXPECT_EQ(HotkeyIllustration::keyLabels(), (QStringList{"Super", "Shift", "P"}));
+    EXPECT_EQ(OnboardingView::bodyText(0), QString::fromUtf8(OnboardingView::obSteps[0].body));
+}
+
 // Whether a pixel shows something over the window's glass: it differs from the bare glass.
 bool over(const QImage& image, const QImage& glass, int x, int y)
 {

@@ -10,6 +10,7 @@
 #include "ui/settings/ToolHotkeyRecorder.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -34,6 +35,26 @@ TEST_F(ShortcutsContentTest, EveryToolButStampAndMagnifierHasOneRowInItsCard)
     for (SettingsCard* card : page.findChildren<SettingsCard*>())
         titles.append(card->displayedTitle());
     EXPECT_EQ(titles, (QStringList{"DRAW TOOLS", "LINES", "SHAPES", "BUILT-IN SHORTCUTS"}));
+}
+
+TEST_F(ShortcutsContentTest, ThePageNamesTheKeysOfAPcKeyboard)
+{
+    ShortcutsContent page(ToolBindingsStore::shared());
+    QStringList badges;
+    for (KeyBadge* badge : page.findChildren<KeyBadge*>())
+        if (badge->isVisibleTo(&page))
+            badges.append(badge->shownText());
+    // The tool rows' badges first, then the built-in rows.
+    EXPECT_TRUE(badges.contains("Ctrl+1"));
+    EXPECT_EQ(badges.mid(badges.size() - 7),
+        (QStringList{"Super+Backspace", "Super+Z", "Super+Shift+Z", "Backspace", "Super+Esc", "Super+=", "Super+−"}));
+    QStringList texts;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        texts.append(label->text());
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(all.contains("(Super, Ctrl, Alt, Shift) with any key — e.g. Ctrl+1.")) << all.toStdString();
+    for (const QString glyph : {"⌘", "⌃", "⌥", "⇧", "⌫"})
+        EXPECT_FALSE(all.contains(glyph)) << glyph.toStdString();
 }
 
 TEST_F(ShortcutsContentTest, ResetToDefaultsReplacesEveryBindingAtOnce)

@@ -147,14 +147,17 @@ TEST(TooltipPlacement, FlipsAndClampsInsideTheVisibleFrame)
         ToolTooltipController::bubbleOrigin(QRectF(990, -100, 32, 32), bubble, std::nullopt), QPointF(1032, -100));
 }
 
-TEST(TooltipBubbleCaps, OneCapPerCharacter)
+TEST(TooltipBubbleCaps, OneCapPerKeyWideEnoughForItsName)
 {
-    EXPECT_EQ(TooltipBubble::keyCaps(QStringLiteral("⌘⇧Z")), QStringList({"⌘", "⇧", "Z"}));
+    EXPECT_EQ(TooltipBubble::keyCaps(QStringLiteral("⌘⇧Z")), QStringList({"Super", "Shift", "Z"}));
     EXPECT_TRUE(TooltipBubble::keyCaps(QString()).isEmpty());
     const TooltipBubble titleOnly(QStringLiteral("Export canvas"), QString());
-    const TooltipBubble withKeys(QStringLiteral("Export canvas"), QStringLiteral("⌘E"));
-    EXPECT_GT(withKeys.sizeHint().width(), titleOnly.sizeHint().width() + 2 * 18);
-    EXPECT_EQ(withKeys.sizeHint().height(), 32);
+    const TooltipBubble letter(QStringLiteral("Export canvas"), QStringLiteral("⌘E"));
+    const TooltipBubble word(QStringLiteral("Export canvas"), QStringLiteral("⌘⌫"));
+    EXPECT_GT(letter.sizeHint().width(), titleOnly.sizeHint().width() + 2 * 18);
+    // "Backspace" does not fit a square cap: its cap grows with the word.
+    EXPECT_GT(word.sizeHint().width(), letter.sizeHint().width() + 30);
+    EXPECT_EQ(letter.sizeHint().height(), 32);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/onboarding/HotkeyIllustration.h"
 
+#include "platform/KeyNames.h"
 #include "platform/Scheduler.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
@@ -61,6 +62,11 @@ HotkeyIllustration::HotkeyIllustration(QWidget* parent)
 
 HotkeyIllustration::~HotkeyIllustration() = default;
 
+QStringList HotkeyIllustration::keyLabels()
+{
+    return KeyNames::keys(QStringLiteral("⌘⇧P"));
+}
+
 void HotkeyIllustration::setPressed(bool pressed)
 {
     if (pressed == m_pressed)
@@ -95,11 +101,8 @@ void HotkeyIllustration::paintIllustration(QPainter& painter)
     const double keyHeight = KeyCapView::size().height();
     const double total = keyHeight + kRowSpacing + toolbarHeight();
     const double keysY = -total / 2 + keyHeight / 2;
-    const double step = KeyCapView::size().width() + kKeySpacing;
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-        const KeyCapView key{QString::fromUtf8(kKeyLabels[i]), m_keys[i]->value()};
-        key.paint(painter, QPointF((double(i) - 1) * step, keysY));
-    }
+    paintTutorialKeyRow(painter, QPointF(0, keysY), keyLabels(), kKeySpacing,
+        [this](int i) { return size_t(i) < m_keys.size() ? m_keys[size_t(i)]->value() : 0.0; });
     paintToolbar(painter, QPointF(0, -total / 2 + keyHeight + kRowSpacing + toolbarHeight() / 2));
 }
 

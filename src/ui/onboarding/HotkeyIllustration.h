@@ -3,15 +3,18 @@
 #include "ui/AnimatedValue.h"
 #include "ui/onboarding/OnboardingIllustration.h"
 
+#include <QStringList>
+
 #include <array>
 #include <memory>
 
-// The second page: the keys ⌘ ⇧ P go down one after another and a small toolbar slides in, then
-// the keys come up and the toolbar leaves, over and over while the page shows.
+// The second page: the keys of the default hotkey (Super, Shift, P) go down one after another and a small toolbar
+// slides in, then the keys come up and the toolbar leaves, over and over while the page shows.
 class HotkeyIllustration final : public OnboardingIllustration {
     Q_OBJECT
 public:
-    static constexpr std::array<const char*, 3> kKeyLabels{"⌘", "⇧", "P"};
+    // The caps' labels, left to right: the default hotkey's key names.
+    static QStringList keyLabels();
     // The selected tool first.
     static constexpr std::array<const char*, 5> kToolbarSymbols{
         "pencil.tip", "highlighter", "paintbrush.fill", "eraser", "arrow.up.right"};

@@ -1,5 +1,6 @@
 #include "ui/onboarding/ModesIllustration.h"
 
+#include "platform/KeyNames.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
@@ -122,11 +123,7 @@ void ModesIllustration::paintIllustration(QPainter& painter)
     painter.save();
     OnboardingStyle::scaleAbout(painter, keys, kKeyRowScale);
     const double down = m_keysPressed ? 1 : 0;
-    const double rowWidth = KeyCapView::size().width() + 8 + WideKeyCapView::size().width();
-    const double left = keys.x() - rowWidth / 2;
-    KeyCapView{QStringLiteral("⌘"), down}.paint(painter, QPointF(left + KeyCapView::size().width() / 2, keys.y()));
-    WideKeyCapView{QStringLiteral("Esc"), down}.paint(
-        painter, QPointF(left + rowWidth - WideKeyCapView::size().width() / 2, keys.y()));
+    paintTutorialKeyRow(painter, keys, KeyNames::keys(QStringLiteral("⌘Esc")), 8, [down](int) { return down; });
     painter.restore();
 }
 

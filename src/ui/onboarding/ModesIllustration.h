@@ -5,7 +5,7 @@
 
 #include <array>
 
-// The third page: a miniature drawing toolbar turns into the small interact pill while ⌘ and Esc
+// The third page: a miniature drawing toolbar turns into the small interact pill while Super and Esc
 // are pressed, and back again, over and over while the page shows.
 class ModesIllustration final : public OnboardingIllustration {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/onboarding/OnboardingView.h"
 
+#include "platform/KeyNames.h"
 #include "platform/Preferences.h"
 #include "platform/WindowBlur.h"
 #include "ui/BrandStyle.h"
@@ -198,14 +199,20 @@ void OnboardingView::finish()
         m_onDismiss();
 }
 
+QString OnboardingView::bodyText(int step)
+{
+    const QString body = QString::fromUtf8(obSteps[size_t(step)].body);
+    return body.contains(QLatin1String("%1")) ? body.arg(KeyNames::text(QStringLiteral("⌘⇧P"))) : body;
+}
+
 std::unique_ptr<OnboardingView::Page> OnboardingView::makePage(int step, bool animated)
 {
     auto page = std::make_unique<Page>();
     page->step = step;
     const Step& texts = obSteps[size_t(step)];
     page->titleHeight = layoutCentred(page->title, QString::fromUtf8(texts.title), titleFont(), kWidth, 0);
-    const double bodyHeight = layoutCentred(
-        page->body, QString::fromUtf8(texts.body), bodyFont(), kWidth - 2 * kBodyPadding, kBodyLineSpacing);
+    const double bodyHeight
+        = layoutCentred(page->body, bodyText(step), bodyFont(), kWidth - 2 * kBodyPadding, kBodyLineSpacing);
     page->textHeight = page->titleHeight + kTitleSpacing + bodyHeight;
 
     if (!animated) {

@@ -26,19 +26,22 @@ public:
         const char* title;
         const char* body;
     };
-    // The page texts, shown as they stand.
+    // The page texts, shown as they stand; "%1" is where the default hotkey's key names go.
     static constexpr std::array<Step, kPageCount> obSteps{{
         {"Welcome to Markora",
             "Annotate anything on your screen in real time — perfect for presentations, code reviews, and live "
             "demos."},
         {"Activate with a Hotkey",
-            "Press ⌘⇧P anywhere to show or hide the drawing overlay. You can change this shortcut in Settings."},
+            "Press %1 anywhere to show or hide the drawing overlay. You can change this shortcut in Settings."},
         {"Two Modes, One Tap",
             "Switch between Draw mode to annotate freely, and Interact mode to click through to apps underneath."},
         {"Every Tool You Need",
             "Pen, Highlighter, Shapes, Text, Laser Pointer and more — all in a sleek floating toolbar right by your "
             "side."},
     }};
+
+    // A page's body as the user reads it: it always names the default hotkey, whatever is set.
+    static QString bodyText(int step);
 
     explicit OnboardingView(std::function<void()> onDismiss, QWidget* parent = nullptr);
     ~OnboardingView() override;

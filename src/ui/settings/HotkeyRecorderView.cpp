@@ -1,6 +1,7 @@
 #include "ui/settings/HotkeyRecorderView.h"
 
 #include "platform/HotkeyTriggers.h"
+#include "platform/KeyNames.h"
 #include "state/KeyText.h"
 #include "state/SettingsStore.h"
 #include "state/ShortcutNames.h"
@@ -90,8 +91,10 @@ QString HotkeyRecorderView::formatHotkey(const KeyPress& press)
 
 QString HotkeyRecorderView::displayedText() const
 {
-    return isRecording() ? kPrompt
-                         : ShortcutNames::shownKeys(ShortcutNames::toggleOverlay().id, m_settings.globalHotkey());
+    // The desktop's own words pass through unchanged; stored symbols become key names.
+    return isRecording()
+        ? kPrompt
+        : KeyNames::text(ShortcutNames::shownKeys(ShortcutNames::toggleOverlay().id, m_settings.globalHotkey()));
 }
 
 void HotkeyRecorderView::recorded(const KeyPress& press)

@@ -1,5 +1,6 @@
 #include "ui/settings/KeyBadge.h"
 
+#include "platform/KeyNames.h"
 #include "ui/BrandStyle.h"
 #include "ui/settings/SettingsStyle.h"
 
@@ -21,7 +22,12 @@ KeyBadge::KeyBadge(const QString& keys, QWidget* parent)
 {
     setFont(BrandStyle::font(11, QFont::Medium, BrandStyle::Design::monospaced));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(keys);
+    setAccessibleName(shownText());
+}
+
+QString KeyBadge::shownText() const
+{
+    return KeyNames::text(m_keys);
 }
 
 void KeyBadge::setKeys(const QString& keys)
@@ -29,7 +35,7 @@ void KeyBadge::setKeys(const QString& keys)
     if (keys == m_keys)
         return;
     m_keys = keys;
-    setAccessibleName(keys);
+    setAccessibleName(shownText());
     updateGeometry();
     update();
 }
@@ -37,8 +43,8 @@ void KeyBadge::setKeys(const QString& keys)
 QSize KeyBadge::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {
-        int(std::ceil(metrics.horizontalAdvance(m_keys) + 2 * kPadX)), int(std::ceil(metrics.height() + 2 * kPadY))};
+    return {int(std::ceil(metrics.horizontalAdvance(shownText()) + 2 * kPadX)),
+        int(std::ceil(metrics.height() + 2 * kPadY))};
 }
 
 void KeyBadge::paintEvent(QPaintEvent*)
@@ -48,5 +54,5 @@ void KeyBadge::paintEvent(QPaintEvent*)
     SettingsStyle::paintRoundedPanel(painter, frame, 5, SettingsStyle::white(0.1), 0.7, SettingsStyle::white(0.12));
     painter.setFont(font());
     painter.setPen(SettingsStyle::white(0.85));
-    painter.drawText(frame, Qt::AlignCenter, m_keys);
+    painter.drawText(frame, Qt::AlignCenter, shownText());
 }

@@ -1,5 +1,6 @@
 #include "ui/settings/ShortcutsContent.h"
 
+#include "platform/KeyNames.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/BrandStyle.h"
 #include "ui/SymbolIcon.h"
@@ -16,8 +17,12 @@
 
 namespace {
 
-const QString kBannerText = QStringLiteral(
-    "Shortcuts work globally while Markora is running. Combine a modifier key (⌃ ⌥ ⇧ ⌘) with any key — e.g. ⌃1.");
+QString bannerText()
+{
+    return QStringLiteral("Shortcuts work globally while Markora is running. Combine a modifier key (%1) with any "
+                          "key — e.g. %2.")
+        .arg(KeyNames::modifierNames().join(QStringLiteral(", ")), KeyNames::text(QStringLiteral("⌃1")));
+}
 
 // A symbol on its own, centred in a fixed square.
 class SymbolView final : public QWidget {
@@ -52,7 +57,7 @@ public:
         : QWidget(parent)
     {
         QLabel* text
-            = SettingsStyle::label(kBannerText, BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45), this);
+            = SettingsStyle::label(bannerText(), BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45), this);
         text->setWordWrap(true);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
