@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
 #include "render/GpuDrawingCanvas.h"
 #include "render/GpuRenderer.h"
@@ -417,6 +418,7 @@ void OverlayView::tryGpuRenderer()
     m_gpuCanvas = std::make_unique<GpuDrawingCanvas>(m_state, *m_gpuRenderer, m_scheduler);
     connect(m_gpuCanvas.get(), &GpuDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
     m_canvas.reset();
+    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);
     update();
 }
 

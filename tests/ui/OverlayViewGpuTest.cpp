@@ -1,3 +1,4 @@
+#include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
 #include "render/GpuDrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
@@ -66,6 +67,7 @@ TEST_F(OverlayViewRenderer, MissingShadersFallBackToTheVectorRendererWithALine)
     EXPECT_EQ(view->gpuCanvas(), nullptr);
     EXPECT_NE(console.find("OpenGL renderer unavailable"), std::string::npos) << console;
     EXPECT_NE(console.find("vector renderer"), std::string::npos) << console;
+    EXPECT_EQ(ActiveRenderer::shared().kind(), ActiveRenderer::Kind::vector) << "the settings name what draws";
 
     // Shown again later, the view does not try a second time and still draws.
     view->hide();

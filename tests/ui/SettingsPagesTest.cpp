@@ -1,8 +1,10 @@
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
+#include "render/ActiveRenderer.h"
 #include "state/NotificationNames.h"
 #include "support/NotificationRecorder.h"
 #include "ui/settings/AppearanceContent.h"
+#include "ui/settings/BrandButton.h"
 #include "ui/settings/DrawingContent.h"
 #include "ui/settings/ExportContent.h"
 #include "ui/settings/GeneralContent.h"
@@ -259,6 +261,48 @@ TEST_F(SettingsFixture, PickedColourIsStoredOpaqueAndPreviewed)
     store.setDefaultPenColor(QStringLiteral("banan"));
     EXPECT_EQ(well->color(), QColor::fromRgbF(1.0f, 0.231f, 0.188f, 1.0f));
     EXPECT_EQ(preview->color(), well->color());
+}
+
+TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
+{
+    struct Case {
+        DesktopSession session;
+        const char* note;
+        bool button;
+    };
+    const Case cases[] = {
+        {{false, {}}, "On X11 Markora needs no permission to draw over other apps or to capture the screen.", false},
+        {{false, QStringLiteral("/usr/bin/systemsettings")},
+            "On X11 Markora needs no permission to draw over other apps or to capture the screen.", true},
+        {{true, QStringLiteral("/usr/bin/gnome-control-center")},
+            "In this Wayland session Markora runs through XWayland: its hotkey reaches it only while an X11 window "
+            "has the focus.",
+            true},
+    };
+    SettingsStore store;
+    for (const Case& c : cases) {
+        GeneralContent page(store, nullptr, c.session);
+        auto* note = page.findChild<QLabel*>(QStringLiteral("permissionNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), c.note);
+        EXPECT_EQ(page.openSettingsButton() != nullptr, c.button) << c.note;
+        EXPECT_EQ(page.findChildren<BrandButton*>(QStringLiteral("openSystemSettings")).size(), c.button ? 1 : 0);
+    }
+    EXPECT_EQ(GeneralContent::startupOptions().first().label, "Show in Tray");
+    EXPECT_EQ(GeneralContent::startupOptions().first().value, "menubar");
+}
+
+TEST_F(SettingsFixture, ThePerformanceCardNamesTheRendererThatDraws)
+{
+    SettingsStore store;
+    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::vector);
+    DrawingContent page(store);
+    EXPECT_EQ(page.rendererLabel()->text(), "Vector rendering (QPainter)");
+    // A canvas that brings the OpenGL renderer up renames it on the open page.
+    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);
+    EXPECT_EQ(page.rendererLabel()->text(), "OpenGL-accelerated rendering");
+    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::vector);
+    EXPECT_EQ(page.rendererLabel()->text(), "Vector rendering (QPainter)");
 }
 
 TEST_F(SettingsFixture, PagesPaintOddStoredValuesWithoutFailing)

@@ -29,6 +29,17 @@ protected:
 
 } // namespace
 
+QString DrawingContent::rendererTitle(ActiveRenderer::Kind kind)
+{
+    switch (kind) {
+    case ActiveRenderer::Kind::vector:
+        return QStringLiteral("Vector rendering (QPainter)");
+    case ActiveRenderer::Kind::gpu:
+        return QStringLiteral("OpenGL-accelerated rendering");
+    }
+    return {};
+}
+
 DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     : SettingsPage(settings, parent)
 {
@@ -54,8 +65,11 @@ DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     row->addWidget(new BoltIcon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SettingsStyle::label(QStringLiteral("OpenGL-accelerated rendering"),
-        BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor()));
+    m_renderer = SettingsStyle::label(rendererTitle(ActiveRenderer::shared().kind()),
+        BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor());
+    connect(&ActiveRenderer::shared(), &ActiveRenderer::kindChanged, m_renderer,
+        [this](ActiveRenderer::Kind kind) { m_renderer->setText(rendererTitle(kind)); });
+    texts->addWidget(m_renderer);
     texts->addWidget(SettingsStyle::label(QStringLiteral("Optimised for HiDPI & 4K displays · < 10ms latency"),
         BrandStyle::font(11, QFont::Normal), SettingsStyle::white(0.45)));
     row->addLayout(texts);

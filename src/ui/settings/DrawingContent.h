@@ -2,9 +2,19 @@
 
 #include "ui/settings/SettingsPage.h"
 
-// Drawing assistance and the grid size.
+#include "render/ActiveRenderer.h"
+
+class QLabel;
+
+// Drawing assistance, the grid size, and the renderer that draws.
 class DrawingContent final : public SettingsPage {
     Q_OBJECT
 public:
     explicit DrawingContent(SettingsStore& settings, QWidget* parent = nullptr);
+
+    static QString rendererTitle(ActiveRenderer::Kind kind);
+    QLabel* rendererLabel() const { return m_renderer; }
+
+private:
+    QLabel* m_renderer = nullptr;
 };

@@ -11,24 +11,25 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 const QList<SettingsOption>& GeneralContent::startupOptions()
 {
+    // "menubar" is the stored value whatever the label says.
     static const QList<SettingsOption> options{
-        {QStringLiteral("Show in Menu Bar"), QStringLiteral("menubar")},
+        {QStringLiteral("Show in Tray"), QStringLiteral("menubar")},
         {QStringLiteral("Start Hidden"), QStringLiteral("hidden")},
     };
     return options;
 }
 
-void GeneralContent::openScreenRecordingSettings()
+QString GeneralContent::permissionText(const DesktopSession& session)
 {
-    std::printf("ℹ️ X11 needs no screen-recording permission: Markora can already draw over other apps\n");
-    std::fflush(stdout);
+    if (session.wayland)
+        return QStringLiteral("In this Wayland session Markora runs through XWayland: its hotkey reaches it only "
+                              "while an X11 window has the focus.");
+    return QStringLiteral("On X11 Markora needs no permission to draw over other apps or to capture the screen.");
 }
 
-GeneralContent::GeneralContent(SettingsStore& settings, QWidget* parent)
+GeneralContent::GeneralContent(SettingsStore& settings, QWidget* parent, const DesktopSession& session)
     : SettingsPage(settings, parent)
 {
     SettingsCard* hotkey = addCard(QStringLiteral("Global Hotkey"));
@@ -45,13 +46,16 @@ GeneralContent::GeneralContent(SettingsStore& settings, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     QLabel* note
-        = SettingsStyle::label(QStringLiteral("Markora needs Screen Recording permission to draw over other apps."),
-            BrandStyle::font(12, QFont::Normal), SettingsStyle::white(0.5));
+        = SettingsStyle::label(permissionText(session), BrandStyle::font(12, QFont::Normal), SettingsStyle::white(0.5));
+    note->setObjectName(QStringLiteral("permissionNote"));
     note->setWordWrap(true);
     layout->addWidget(note);
-    auto* open = new BrandButton(QStringLiteral("Open System Settings"), false, false);
-    open->setObjectName(QStringLiteral("openSystemSettings"));
-    connect(open, &QAbstractButton::clicked, this, [] { openScreenRecordingSettings(); });
-    layout->addWidget(open, 0, Qt::AlignLeft);
+    // Only where it opens something: the desktop's own settings program.
+    if (!session.settingsProgram.isEmpty()) {
+        m_openSettings = new BrandButton(QStringLiteral("Open System Settings"), false, false);
+        m_openSettings->setObjectName(QStringLiteral("openSystemSettings"));
+        connect(m_openSettings, &QAbstractButton::clicked, this, [session] { session.openSettings(); });
+        layout->addWidget(m_openSettings, 0, Qt::AlignLeft);
+    }
     permissions->addContent(stack);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// What the desktop session is and what it offers, read from the environment Markora runs in.
+struct DesktopSession {
+    // A Wayland session, Markora running through XWayland.
+    bool wayland = false;
+    // The desktop's own settings program (gnome-control-center, systemsettings, …) found on
+    // PATH, as a full path; empty when there is none.
+    QString settingsProgram;
+
+    static DesktopSession fromEnvironment(const QProcessEnvironment& environment);
+    static DesktopSession current();
+
+    // Starts the settings program on its own; false, with a console line, when it cannot start.
+    bool openSettings() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+// Which renderer draws the canvases: the vector renderer unless the OpenGL one was asked for
+// and came up. The canvases set it; the settings window names it.
+class ActiveRenderer final : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { vector, gpu };
+
+    static ActiveRenderer& shared();
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+
+signals:
+    void kindChanged(ActiveRenderer::Kind kind);
+
+private:
+    Kind m_kind = Kind::vector;
+};
