@@ -15,6 +15,11 @@ void WindowBlur::setRequester(Requester requester)
     installed() = std::move(requester);
 }
 
+bool WindowBlur::isAvailable()
+{
+    return bool(installed());
+}
+
 bool WindowBlur::request(QWindow* window, const QRegion& region)
 {
     if (!window || !installed())

@@ -16,4 +16,6 @@ public:
 
     static void setRequester(Requester requester);
     static bool request(QWindow* window, const QRegion& region);
+    // Whether the compositor can blur at all; glass that cannot be blurred is painted solid.
+    static bool isAvailable();
 };

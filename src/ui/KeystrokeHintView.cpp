@@ -1,6 +1,7 @@
 #include "ui/KeystrokeHintView.h"
 
 #include "platform/KeyNames.h"
+#include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 
@@ -21,8 +22,9 @@ constexpr double khPadY = 10;
 constexpr double khCorner = 14;
 constexpr double khShadowRadius = 16;
 constexpr QPointF khShadowOffset{0, 4};
-// A thin dark glass stands in for the ultra-thin material.
-const QColor khMaterial(24, 24, 34, 150);
+// A solid dark plate stands in for the ultra-thin material: nothing blurs behind the canvas, and
+// the hint must read over any content.
+const QColor khMaterial(24, 24, 34);
 
 QFont font(int pixelSize, QFont::Weight weight, bool monospaced = false)
 {
@@ -71,8 +73,7 @@ void KeystrokeHintView::paint(QPainter& painter, const QRectF& frame, double opa
 
     QColor shadow = orange;
     shadow.setAlphaF(0.25f);
-    QPainterPath glass;
-    glass.addRoundedRect(frame, khCorner, khCorner);
+    const QPainterPath glass = ContinuousShape::roundedRect(frame, khCorner);
     DropShadow::paint(painter, glass, shadow, khShadowRadius, khShadowOffset);
     painter.fillPath(glass, khMaterial);
     painter.strokePath(glass, QPen(QColor(255, 255, 255, 26), 1));

@@ -1,5 +1,6 @@
 #include "ui/LiftedCaptureView.h"
 
+#include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
 #include "ui/OverlayView.h"
 #include "ui/SymbolIcon.h"
@@ -250,8 +251,7 @@ void LiftedCaptureView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    const QPainterPath clip = ContinuousShape::roundedRect(bounds, kCornerRadius);
 
     painter.save();
     painter.setClipPath(clip);
@@ -274,9 +274,8 @@ void LiftedCaptureView::paintEvent(QPaintEvent*)
 
 void LiftedCaptureView::paintShadow(QPainter& painter, const QRectF& content)
 {
-    QPainterPath shape;
-    shape.addRoundedRect(content, kCornerRadius, kCornerRadius);
-    DropShadow::paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(kShadowOpacity)), kShadowRadius, kShadowOffset);
+    DropShadow::paint(painter, ContinuousShape::roundedRect(content, kCornerRadius),
+        QColor::fromRgbF(0, 0, 0, float(kShadowOpacity)), kShadowRadius, kShadowOffset);
 }
 
 void LiftedCaptureView::paintCloseButton(QPainter& painter, double opacity) const

@@ -28,7 +28,8 @@ public:
     static constexpr double kCloseDiameter = 20;
     static constexpr double kClosePadding = 4;
     static constexpr double kCloseSymbolSize = 10;
-    static constexpr double kCloseFillOpacity = 0.75;
+    // Solid, so the cross reads over any picture.
+    static constexpr double kCloseFillOpacity = 1;
     static constexpr int kCloseFadeMs = 120;
     static constexpr double kHandleDiameter = 11;
     // The handle takes the pointer in a circle this much larger on every side than its dot.

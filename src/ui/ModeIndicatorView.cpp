@@ -1,5 +1,6 @@
 #include "ui/ModeIndicatorView.h"
 
+#include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 
@@ -17,8 +18,9 @@ constexpr double miPadX = 12;
 constexpr double miPadY = 6;
 constexpr double miCorner = 8;
 constexpr double miShadowRadius = 4;
-// Dark glass stands in for the regular material; the label is the light label colour on it.
-const QColor miMaterial(38, 38, 44, 214);
+// A solid dark plate stands in for the regular material: nothing blurs behind the canvas, and
+// the badge must read over any content. The label is the light label colour on it.
+const QColor miMaterial(38, 38, 44);
 const QColor miLabel(255, 255, 255, 235);
 
 QFont labelFont()
@@ -54,8 +56,7 @@ void ModeIndicatorView::paint(QPainter& painter, const QRectF& frame, double opa
     painter.save();
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath glass;
-    glass.addRoundedRect(frame, miCorner, miCorner);
+    const QPainterPath glass = ContinuousShape::roundedRect(frame, miCorner);
     DropShadow::paint(painter, glass, QColor(0, 0, 0, 84), miShadowRadius);
     painter.fillPath(glass, miMaterial);
 

@@ -1,6 +1,7 @@
 #include "ui/TextInputOverlay.h"
 
 #include "render/ElementPainter.h"
+#include "ui/ContinuousShape.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -70,8 +71,7 @@ void TextInputOverlay::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
+        const QPainterPath frame = ContinuousShape::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner);
         painter.fillPath(frame, QColor(255, 255, 255, 38));
         QColor outline = m_color;
         outline.setAlphaF(outline.alphaF() * 0.6f);

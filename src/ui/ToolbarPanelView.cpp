@@ -134,6 +134,9 @@ void ToolbarPanelView::modeChanged()
 void ToolbarPanelView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The panel never takes the focus, and Qt shows plain tooltips ("Expand toolbar", "Custom
+    // color") only in the active window unless its window asks otherwise.
+    window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     report();
 }
 

@@ -87,7 +87,8 @@ void TooltipBubble::paintEvent(QPaintEvent*)
     painter.translate(0, -bounds.height() / 2);
 
     const QPainterPath shape = ContinuousShape::roundedRect(bounds, kRadius);
-    painter.fillPath(shape, QColor::fromRgbF(0.09f, 0.09f, 0.16f, 0.96f));
+    // Solid: the tooltip panel has no blur behind it, and a slide's text must not show through.
+    painter.fillPath(shape, QColor::fromRgbF(0.09f, 0.09f, 0.16f));
     painter.fillPath(shape, BrandStyle::white(0.04));
     VisualEffectBackground::paintBorder(painter, bounds, kRadius, 0.8, 0.22, 0.06);
 

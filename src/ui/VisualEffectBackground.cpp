@@ -1,5 +1,6 @@
 #include "ui/VisualEffectBackground.h"
 
+#include "platform/WindowBlur.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 
@@ -12,8 +13,13 @@ QPainterPath VisualEffectBackground::shape(const QRectF& rect, double cornerRadi
 
 QColor VisualEffectBackground::baseFill()
 {
-    // A dark heads-up grey, translucent enough to hint at what lies below.
-    return QColor(22, 22, 30, 214);
+    return baseFill(WindowBlur::isAvailable());
+}
+
+QColor VisualEffectBackground::baseFill(bool blurredBehind)
+{
+    // A dark heads-up grey; over a blur, translucent enough to hint at what lies below.
+    return QColor(22, 22, 30, blurredBehind ? 214 : 255);
 }
 
 void VisualEffectBackground::paint(

@@ -7,9 +7,10 @@
 class QPainter;
 class QWidget;
 
-// The dark glass under the toolbar, the size bar and the pill. X11 has no general blur behind a
-// window, so the glass is a dark translucent fill with the view's tint over it; where the
-// compositor offers a blur (KDE's) the window asks for it through WindowBlur as well.
+// The dark glass under the toolbar, the size bar, the pill, the settings window and the tutorial.
+// Where the compositor blurs behind windows (KDE's) the window asks for it through WindowBlur and
+// the fill stays translucent. Elsewhere nothing would soften what lies behind, and a slide of
+// text would show crisply through the icons, so the fill is solid.
 struct VisualEffectBackground {
     // Fill, then `tint` at `tintOpacity`, clipped to a continuous rounded rectangle.
     static void paint(
@@ -19,6 +20,7 @@ struct VisualEffectBackground {
         double bottomOpacity);
     // The glass's outline, for masks and the compositor's blur region.
     static QPainterPath shape(const QRectF& rect, double cornerRadius);
-    // The fill without a blur behind it.
+    // The fill under the tint: translucent over a blur, solid without one.
     static QColor baseFill();
+    static QColor baseFill(bool blurredBehind);
 };

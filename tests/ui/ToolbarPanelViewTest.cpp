@@ -55,6 +55,15 @@ TEST_F(PanelTest, ReportsItsSizeWhenShownAndOnEveryChange)
     EXPECT_FALSE(panel->toolbar()->isVisible());
 }
 
+TEST_F(PanelTest, ThePanelWindowShowsPlainTooltipsWithoutTakingTheFocus)
+{
+    QWidget window; // the panel the window manager builds: never active
+    makePanel(false).release()->setParent(&window); // the window owns it
+    EXPECT_FALSE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+    window.show();
+    EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
 TEST_F(PanelTest, WorksWithoutCallbacks)
 {
     auto panel = makePanel(false);
