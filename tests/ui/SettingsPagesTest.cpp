@@ -2,6 +2,7 @@
 #include "UiSnapshot.h"
 #include "render/ActiveRenderer.h"
 #include "state/NotificationNames.h"
+#include "support/ManualAnimationClock.h"
 #include "support/NotificationRecorder.h"
 #include "ui/settings/AppearanceContent.h"
 #include "ui/settings/BrandButton.h"
@@ -70,6 +71,33 @@ TEST_F(SettingsFixture, EverySwitchWritesItsPreferenceAndFollowsTheStore)
         store.assign(c.key, before);
         EXPECT_EQ(control->isChecked(), before) << c.label;
     }
+}
+
+TEST_F(SettingsFixture, AClickedSwitchSlidesAndAStoredChangeJumps)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationClock clock;
+    SettingsStore store;
+    GeneralContent page(store);
+    page.resize(424, page.sizeHint().height());
+    page.show();
+    SettingsSwitch* control = findSwitch(&page, QStringLiteral("Auto-save Annotations"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->isChecked());
+
+    // The click writes the store, and the page's refresh must not snap the knob to its end.
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->trackRect().center().toPoint());
+    ASSERT_EQ(stored(SettingKey::autoSaveAnnotations), PreferenceValue(true));
+    EXPECT_LT(control->knobPosition(), 0.5);
+    clock.advance(std::chrono::milliseconds(75));
+    EXPECT_GT(control->knobPosition(), 0.1);
+    EXPECT_LT(control->knobPosition(), 0.9);
+    clock.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(control->knobPosition(), 1);
+
+    // A change from elsewhere (a reset, an import) shows at once.
+    store.assign(SettingKey::autoSaveAnnotations, false);
+    EXPECT_EQ(control->knobPosition(), 0);
 }
 
 TEST_F(SettingsFixture, RadioRowsStoreTheirValueAndAnOddValueMarksNoRow)

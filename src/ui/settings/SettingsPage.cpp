@@ -52,7 +52,11 @@ SettingsSwitch* SettingsPage::boundSwitch(const QString& label, SettingKey key)
 {
     auto* control = new SettingsSwitch(label);
     connect(control, &QAbstractButton::clicked, this, [this, key](bool on) { m_settings.assign(key, on); });
-    onRefresh([this, control, key] { control->setChecked(std::get<bool>(m_settings.value(key))); });
+    onRefresh([this, control, key] {
+        // Only a change: setting the same value again would stop the knob's slide.
+        if (const bool on = std::get<bool>(m_settings.value(key)); on != control->isChecked())
+            control->setChecked(on);
+    });
     return control;
 }
 

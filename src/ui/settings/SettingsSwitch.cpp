@@ -39,8 +39,13 @@ QRectF SettingsSwitch::trackRect() const
 
 void SettingsSwitch::checkStateSet()
 {
-    // Set from the store: jump, so a page built on a stored value does not animate into it.
-    m_knob.setValue(isChecked() ? 1 : 0);
+    // Set from the store: jump, so a page built on a stored value does not animate into it. Qt
+    // also lands here when the value is set again unchanged, as the page does after a click:
+    // a knob already sliding there keeps sliding.
+    const double on = isChecked() ? 1 : 0;
+    if (m_knob.target() == on)
+        return;
+    m_knob.setValue(on);
     update();
 }
 

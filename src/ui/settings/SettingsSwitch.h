@@ -14,6 +14,8 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The switch's own rectangle, at the right edge.
     QRectF trackRect() const;
+    // 0 off to 1 on, as drawn now.
+    double knobPosition() const { return m_knob.value(); }
 
     static constexpr double kTrackWidth = 32;
     static constexpr double kTrackHeight = 18;
