@@ -7,6 +7,7 @@
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/SettingsView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -32,6 +33,9 @@ struct AdvancedContentTest : SettingsFixture {
         page = std::make_unique<AdvancedContent>(*settings);
         page->setAlertPresenter([this](const QString& title, const QString& text) {
             EXPECT_FALSE(text.isEmpty()) << title.toStdString();
+            // The dialog has closed before its failure is told.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QFileDialog*>(window) && window->isVisible()) << title.toStdString();
             alerts.append(title);
         });
     }

@@ -176,36 +176,38 @@ QFileDialog* AdvancedContent::openDialog(const QString& title, bool saving)
     return dialog;
 }
 
+void AdvancedContent::whenChosen(QFileDialog* dialog, std::function<void(AdvancedContent&, const QString&)> act)
+{
+    QPointer<AdvancedContent> self(this);
+    // Once the dialog has closed, so that a failure's alert does not open under it.
+    connect(dialog, &QDialog::accepted, dialog, [self, dialog, act = std::move(act)] {
+        const QString path = dialog->selectedFiles().value(0);
+        if (self && !path.isEmpty())
+            act(*self, path);
+    });
+    dialog->show();
+}
+
 QFileDialog* AdvancedContent::exportSettings()
 {
     QFileDialog* dialog = openDialog(QStringLiteral("Export Settings"), true);
     dialog->setDefaultSuffix(QStringLiteral("json"));
     dialog->selectFile(defaultFileName());
-    QPointer<AdvancedContent> self(this);
-    connect(dialog, &QFileDialog::fileSelected, dialog, [self](const QString& path) {
-        AdvancedContent* page = self.data();
-        if (page == nullptr || path.isEmpty())
-            return;
+    whenChosen(dialog, [](AdvancedContent& page, const QString& path) {
         // The values as they are when the user confirms.
-        if (const auto error = writeSettingsFile(path, page->m_settings.exportSettings()))
-            page->alert(QStringLiteral("Export Failed"), *error);
+        if (const auto error = writeSettingsFile(path, page.m_settings.exportSettings()))
+            page.alert(QStringLiteral("Export Failed"), *error);
     });
-    dialog->show();
     return dialog;
 }
 
 QFileDialog* AdvancedContent::importSettings()
 {
     QFileDialog* dialog = openDialog(QStringLiteral("Import Settings"), false);
-    QPointer<AdvancedContent> self(this);
-    connect(dialog, &QFileDialog::fileSelected, dialog, [self](const QString& path) {
-        AdvancedContent* page = self.data();
-        if (page == nullptr || path.isEmpty())
-            return;
-        if (const auto error = importSettingsFile(path, page->m_settings))
-            page->alert(QStringLiteral("Import Failed"), *error);
+    whenChosen(dialog, [](AdvancedContent& page, const QString& path) {
+        if (const auto error = importSettingsFile(path, page.m_settings))
+            page.alert(QStringLiteral("Import Failed"), *error);
     });
-    dialog->show();
     return dialog;
 }
 

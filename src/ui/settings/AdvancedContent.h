@@ -56,6 +56,8 @@ protected:
 
 private:
     void alert(const QString& title, const QString& informativeText);
+    // Shows the dialog; runs `act` with the chosen file after the dialog has closed.
+    void whenChosen(QFileDialog* dialog, std::function<void(AdvancedContent& page, const QString& path)> act);
     QFileDialog* openDialog(const QString& title, bool saving);
     void refreshAbout();
 
