@@ -48,7 +48,7 @@ public:
     static constexpr int kBadgeFadeOutMs = 500;
     static constexpr int kHintHoldMs = 1400;
     static constexpr int kHintFadeOutMs = 250;
-    static constexpr int kWhiteboardFadeMs = 350;
+    static constexpr int kWhiteboardFadeMs = 400;
 
     OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent = nullptr);
     OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler,

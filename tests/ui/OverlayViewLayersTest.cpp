@@ -102,8 +102,12 @@ TEST_F(Layers, WhiteboardHidesTheScreenUnderItsGrid)
     EXPECT_EQ(board.lineCount(1440), 29);
     EXPECT_EQ(board.lineCount(900), 19);
 
+    // A 0.4 s fade: nearly there at 0.36 s, done once 0.4 s have passed.
     state->setWhiteboardMode(true);
-    advance(400ms);
+    advance(360ms);
+    EXPECT_GT(view->whiteboardOpacity(), 0.9);
+    EXPECT_LT(view->whiteboardOpacity(), 1.0);
+    advance(48ms);
     EXPECT_DOUBLE_EQ(view->whiteboardOpacity(), 1.0);
     draw({{120, 120}, {180, 120}});
     const QImage image = fullRepaint();
