@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QString>
 
 // Shows a short notice in the desktop's notification area; failures are silent.
@@ -13,4 +14,6 @@ public:
 class DBusDesktopNotifier final : public DesktopNotifier {
 public:
     void post(const QString& title, const QString& message) override;
+    // The Notify call for one notice, with the desktop's default sound for a new message.
+    static QDBusMessage notifyCall(const QString& title, const QString& message);
 };
