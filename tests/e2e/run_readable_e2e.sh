@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# What a user reads and sees, on build/markora under Xvfb with openbox and xcompmgr: the glass of
+# the toolbar and of the settings window hides the window behind it, the never-focused pill shows
+# its plain tooltip, and the screenshots of a tool tooltip, the settings pages and the tutorial's
+# hotkey page are left in the output folder to be looked at.
+set -uo pipefail
+markora=$1 out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+for tool in Xvfb openbox xcompmgr xdotool import convert display; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+source "$(dirname "$0")/x11_helpers.sh"
+start_xvfb "$out"
+start_desktop "$out"
+fresh_user
+
+# What lies behind: a page of black text on white, then plain black.
+lines=()
+for y in $(seq 16 16 800); do
+  lines+=(-draw "text 2,$y 'The quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLM The quick brown fox'")
+done
+convert -size 1280x800 xc:white -fill black -pointsize 14 "${lines[@]}" "$home/text.png"
+convert -size 1280x800 xc:black "$home/black.png"
+behind_pid=
+show_behind() { # png: a window showing it across the screen, below Markora's
+  local previous=$behind_pid
+  display -geometry +0+0 -title "Behind $(basename "$1")" "$1" &
+  behind_pid=$!
+  pids+=($behind_pid)
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "Behind $(basename "$1")" >/dev/null 2>&1 && break; sleep 0.1; done
+  [[ -n $previous ]] && kill "$previous" 2>/dev/null
+  # Until the screen shows it, right of the toolbar and clear of the settings window.
+  local colour
+  colour=$(pixel "$1" 1100 400)
+  shot_until "$home/behind.png" 10 colour_at 1100 400 "$colour" 8 || fail "the window behind did not show"
+}
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# X Y WIDTH HEIGHT of a window's content on the screen, as shell assignments.
+geometry_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
+    /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
+}
+# A window of Markora's shown since `before` (a sorted list of ids), waited for up to 5 s.
+new_window_since() { # before
+  local tip
+  for _ in $(seq 50); do
+    tip=$(comm -13 <(echo "$1") <(xdotool search --onlyvisible --class markora 2>/dev/null | sort) | head -1)
+    [[ -n $tip ]] && { echo "$tip"; return; }
+    sleep 0.1
+  done
+}
+# The largest difference of any channel between two screenshots inside x y w h, out of 255.
+largest_difference() { # a.png b.png x y w h
+  convert "$1" "$2" -compose difference -composite -crop "$5x$6+$3+$4" +repage \
+    -format "%[fx:int(255*maxima.r+0.5)] %[fx:int(255*maxima.g+0.5)] %[fx:int(255*maxima.b+0.5)]" info: |
+    tr ' ' '\n' | sort -n | tail -1
+}
+# Screenshots `name` over the text page and over black; passes when no pixel of the surface
+# (x y w h, inside its rounded edge) differs by more than 12 of 255.
+check_glass() { # name (dashes for spaces) x y w h
+  show_behind "$home/text.png"
+  import -window root "$out/glass-$1-over-text.png"
+  show_behind "$home/black.png"
+  import -window root "$out/glass-$1-over-black.png"
+  local worst
+  worst=$(largest_difference "$out/glass-$1-over-text.png" "$out/glass-$1-over-black.png" "$2" "$3" "$4" "$5")
+  if [[ -n $worst ]] && ((worst <= 12)); then
+    pass "nothing behind the ${1//-/ } shows through it (largest difference $worst of 255)"
+  else
+    fail "the window behind shows through the ${1//-/ }: a pixel differs by ${worst:-?} of 255"
+  fi
+}
+
+"$markora" >"$out/markora.log" 2>&1 &
+markora_pid=$!
+pids+=($markora_pid)
+wait_for_line "$out/markora.log" "Hotkey registered" 15 || fail "Markora registered no hotkey"
+
+# The toolbar's column and its size bar.
+xdotool key super+shift+p
+wait_shown || { fail "no canvas after Super+Shift+P"; diagnose "$markora_pid" "$out/markora.log"; }
+for _ in $(seq 50); do [[ -n $(window_of "Markora Toolbar") ]] && break; sleep 0.1; done
+panel=$(window_of "Markora Toolbar")
+if [[ -n $panel ]]; then
+  eval "$(geometry_of "$panel")"
+  tx=$X ty=$Y th=$HEIGHT
+  # Column 88 wide, then 8 apart the 38-wide size bar; their rounded ends left out.
+  check_glass toolbar $((tx + 4)) $((ty + 40)) 80 $((th - 80))
+  check_glass size-bar $((tx + 100)) $((ty + 40)) 30 $((th - 80))
+
+  # A tool's tooltip: the pen button, with its shortcut's key caps.
+  before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
+  xdotool mousemove $((tx + 26)) $((ty + 152))
+  tip=$(new_window_since "$before")
+  sleep 0.4
+  import -window root "$out/tooltip-pen.png"
+  [[ -n $tip ]] && pass "hovering the pen button shows its tooltip" || fail "no tooltip beside the pen button"
+  xdotool mousemove 700 500
+else
+  fail "no toolbar panel is shown"
+fi
+
+# The pill never takes the focus; its expand button still shows the plain tooltip.
+xdotool key super+Escape
+sleep 1
+panel=$(window_of "Markora Toolbar")
+if [[ -n $panel ]]; then
+  eval "$(geometry_of "$panel")"
+  before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
+  # Grip 34, a separator, then the 36-wide tool icon.
+  xdotool mousemove $((X + 53)) $((Y + 20))
+  sleep 0.3
+  xdotool mousemove $((X + 54)) $((Y + 21))
+  tip=$(new_window_since "$before")
+  import -window root "$out/pill-tooltip.png"
+  if [[ -n $tip ]]; then
+    pass "hovering the pill's expand button shows its tooltip"
+  else
+    fail "no tooltip came up over the pill's expand button"
+  fi
+  xdotool mousemove 700 500
+fi
+xdotool key super+shift+p
+xdotool key super+shift+p
+wait_hidden || fail "the overlay did not hide"
+
+# The settings window: its glass, then the General and Shortcuts pages.
+timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
+for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
+settings=$(window_of "Markora Settings")
+if [[ -n $settings ]]; then
+  sleep 0.5
+  eval "$(geometry_of "$settings")"
+  sx=$X sy=$Y
+  check_glass settings-window $((sx + 16)) $((sy + 16)) $((WIDTH - 32)) $((HEIGHT - 32))
+  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-general.png"
+  # The sidebar's fourth item.
+  xdotool mousemove $((sx + 85)) $((sy + 298)) click 1
+  sleep 0.6
+  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-shortcuts.png"
+  # Down to the built-in shortcuts.
+  for _ in $(seq 30); do xdotool mousemove $((sx + 400)) $((sy + 300)) click 5; done
+  sleep 0.4
+  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-shortcuts-built-in.png"
+
+  # A failed import: the file dialog has closed by the time the alert tells of it.
+  echo '{"something": "else"}' >"$home/not-settings.json"
+  xdotool mousemove $((sx + 85)) $((sy + 384)) click 1
+  # The Advanced page's Import Settings button, pressed until its dialog opens.
+  for _ in $(seq 10); do
+    xdotool mousemove $((sx + 420)) $((sy + 131)) click 1
+    for _ in $(seq 20); do [[ -n $(window_of "^Import Settings$") ]] && break 2; sleep 0.1; done
+  done
+  if [[ -n $(window_of "^Import Settings$") ]]; then
+    sleep 0.5
+    xdotool type --delay 20 "$home/not-settings.json"
+    xdotool key Return
+    for _ in $(seq 100); do [[ -n $(window_of "^Import Failed$") ]] && break; sleep 0.1; done
+    import -window root "$out/import-failed.png"
+    if [[ -z $(window_of "^Import Failed$") ]]; then
+      fail "no alert after importing a file that holds no settings"
+    elif [[ -n $(window_of "^Import Settings$") ]]; then
+      fail "the import dialog is still open under its failure alert"
+    else
+      pass "a failed import closes the file dialog, then tells of the failure"
+    fi
+    xdotool key Return
+  else
+    fail "no file dialog after Import Settings"
+  fi
+  sleep 0.3
+  xdotool key Escape
+else
+  fail "no settings window after --settings"
+fi
+
+# The tutorial's second page names the hotkey's keys.
+timeout 10 "$markora" --tutorial >>"$out/second-start.log" 2>&1
+for _ in $(seq 100); do [[ -n $(xdotool search --onlyvisible --name "^Markora$" 2>/dev/null) ]] && break; sleep 0.1; done
+tutorial=$(xdotool search --onlyvisible --name "^Markora$" 2>/dev/null | head -1)
+if [[ -n $tutorial ]]; then
+  eval "$(geometry_of "$tutorial")"
+  xdotool mousemove $((X + 260)) $((Y + 478)) click 1
+  sleep 1.6
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/tutorial-hotkey.png"
+else
+  fail "no tutorial window after --tutorial"
+fi
+
+echo "screenshots in $out"
+((failures == 0)) || { echo "--- markora.log"; cat "$out/markora.log"; exit 1; }
