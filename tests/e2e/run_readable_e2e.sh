@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What a user reads and sees, on build/markora under Xvfb with openbox and xcompmgr: the glass of
-# the toolbar and of the settings window hides the window behind it, the never-focused pill shows
-# its plain tooltip, and the screenshots of a tool tooltip, the settings pages and the tutorial's
-# hotkey page are left in the output folder to be looked at.
+# the toolbar, the size bar and the settings window hides the window behind it; the tool buttons
+# and the never-focused pill show their tooltips; the menu, the settings pages and the tutorial's
+# hotkey page name keys as a PC keyboard prints them (screenshots left in the output folder); the
+# Permissions card's button starts the desktop's settings program where there is one and is absent
+# where there is none; a failed import closes its dialog first; the Performance card names the
+# renderer that draws.
 set -uo pipefail
 markora=$1 out=$2
 mkdir -p "$out"
@@ -74,7 +77,12 @@ check_glass() { # name (dashes for spaces) x y w h
   fi
 }
 
-"$markora" >"$out/markora.log" 2>&1 &
+# The desktop's settings program, a stand-in that says it was started.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\ntouch "%s/settings-opened"\n' "$home" >"$home/bin/gnome-control-center"
+chmod +x "$home/bin/gnome-control-center"
+
+PATH=$home/bin:$PATH "$markora" >"$out/markora.log" 2>&1 &
 markora_pid=$!
 pids+=($markora_pid)
 wait_for_line "$out/markora.log" "Hotkey registered" 15 || fail "Markora registered no hotkey"
@@ -127,6 +135,15 @@ xdotool key super+shift+p
 xdotool key super+shift+p
 wait_hidden || fail "the overlay did not hide"
 
+# Started again, Markora opens its menu at the pointer: the hotkey is named by its keys.
+xdotool mousemove 640 300
+before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
+timeout 10 "$markora" >>"$out/second-start.log" 2>&1
+menu=$(new_window_since "$before")
+import -window root -crop 400x200+620+280 +repage "$out/tray-menu.png"
+[[ -n $menu ]] && pass "a second start opens the menu" || fail "no menu after a second start"
+xdotool key Escape
+
 # The settings window: its glass, then the General and Shortcuts pages.
 timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
 for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
@@ -137,7 +154,15 @@ if [[ -n $settings ]]; then
   sx=$X sy=$Y
   check_glass settings-window $((sx + 16)) $((sy + 16)) $((WIDTH - 32)) $((HEIGHT - 32))
   import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-general.png"
-  # The sidebar's fourth item.
+  # Where the desktop has a settings program, the Permissions card's button starts it.
+  xdotool mousemove $((sx + 270)) $((sy + 440)) click 1
+  for _ in $(seq 50); do [[ -e $home/settings-opened ]] && break; sleep 0.1; done
+  [[ -e $home/settings-opened ]] && pass "Open System Settings starts the desktop's settings program" \
+    || fail "Open System Settings started nothing"
+  # The sidebar's third item, Drawing, then the fourth, Shortcuts.
+  xdotool mousemove $((sx + 85)) $((sy + 255)) click 1
+  sleep 0.6
+  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-drawing.png"
   xdotool mousemove $((sx + 85)) $((sy + 298)) click 1
   sleep 0.6
   import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-shortcuts.png"
@@ -188,6 +213,49 @@ if [[ -n $tutorial ]]; then
   import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/tutorial-hotkey.png"
 else
   fail "no tutorial window after --tutorial"
+fi
+
+# A Wayland session running the OpenGL renderer, with no settings program on PATH: the
+# Permissions card says what XWayland means and has no button; the Performance card names OpenGL.
+timeout 10 "$markora" --quit >>"$out/second-start.log" 2>&1
+for _ in $(seq 100); do kill -0 "$markora_pid" 2>/dev/null || break; sleep 0.1; done
+WAYLAND_DISPLAY=wayland-e2e MARKORA_RENDERER=gpu "$markora" >"$out/markora-wayland.log" 2>&1 &
+pids+=($!)
+wait_for_line "$out/markora-wayland.log" "Hotkey registered" 15 || fail "the second Markora registered no hotkey"
+xdotool key super+shift+p
+wait_shown || fail "no canvas in the second session"
+xdotool key super+shift+p
+wait_hidden
+timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
+for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
+settings=$(window_of "Markora Settings")
+if [[ -n $settings ]]; then
+  sleep 0.5
+  eval "$(geometry_of "$settings")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/settings-general-wayland.png"
+  xdotool mousemove $((X + 85)) $((Y + 255)) click 1
+  sleep 0.6
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/settings-drawing-gpu.png"
+  # The button's gradient lies where the first session showed it, or the card's plain grey.
+  reddish() { (($(pixel "$1" 250 437 | cut -d, -f1) > 200)); }
+  if reddish "$out/settings-general.png" && ! reddish "$out/settings-general-wayland.png"; then
+    pass "the Permissions card has its button only where a settings program is installed"
+  else
+    fail "the settings button shows without a settings program, or not with one"
+  fi
+  # The Performance card's first line, with the vector renderer and then with OpenGL.
+  if grep -q "OpenGL Renderer initialized" "$out/markora-wayland.log"; then
+    if [[ $(largest_difference "$out/settings-drawing.png" "$out/settings-drawing-gpu.png" 240 325 220 18) -gt 60 ]]; then
+      pass "the Performance card names the renderer that draws"
+    else
+      fail "the Performance card reads the same with the OpenGL renderer"
+    fi
+  else
+    echo "skip: the OpenGL renderer did not come up here: $(grep -i opengl "$out/markora-wayland.log")"
+  fi
+  xdotool key Escape
+else
+  fail "no settings window in the second session"
 fi
 
 echo "screenshots in $out"
