@@ -111,6 +111,11 @@ else
   fail "no toolbar panel is shown"
 fi
 
+# A tool's shortcut names its keys in the hint at the bottom of the screen.
+xdotool key ctrl+2
+sleep 0.6
+import -window root -crop 400x140+440+590 +repage "$out/keystroke-hint.png"
+
 # The pill never takes the focus; its expand button still shows the plain tooltip.
 xdotool key super+Escape
 sleep 1
