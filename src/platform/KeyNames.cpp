@@ -1,6 +1,7 @@
 #include "platform/KeyNames.h"
 
 #include <array>
+#include <string>
 
 namespace KeyNames {
 
@@ -43,24 +44,24 @@ QStringList keys(const QString& keyText)
 {
     // Modifier symbols count wherever they stand; the rest, in order, is the key.
     std::array<bool, kModifiers.size()> held{};
-    QList<uint> key;
+    std::u32string key;
     for (const uint c : keyText.toUcs4()) {
         if (const Name* modifier = find(kModifiers, char32_t(c)))
             held[std::size_t(modifier - kModifiers.data())] = true;
         else
-            key.append(c);
+            key.push_back(char32_t(c));
     }
     QStringList names;
     for (std::size_t i = 0; i < kModifiers.size(); ++i)
         if (held[i])
             names.append(QString::fromLatin1(kModifiers[i].word));
     if (key.size() == 1)
-        if (const Name* glyph = find(kGlyphKeys, char32_t(key.first()))) {
+        if (const Name* glyph = find(kGlyphKeys, key.front())) {
             names.append(QString::fromLatin1(glyph->word));
             return names;
         }
-    if (!key.isEmpty())
-        names.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(key.constData()), key.size()));
+    if (!key.empty())
+        names.append(QString::fromUcs4(key.data(), qsizetype(key.size())));
     return names;
 }
 
