@@ -46,6 +46,20 @@ geometry_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
     /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
 }
+# The brand gradient (coral, orange, pink) at x y of a screenshot.
+brand_at() { # x y png
+  local r g b
+  IFS=, read -r r g b <<<"$(pixel "$3" "$1" "$2")"
+  ((r > 200 && b < 170))
+}
+# Until the settings window at sx sy is painted: its brand disc shows.
+wait_settings_painted() { shot_until "$home/settings.png" 15 brand_at $((sx + 84)) $((sy + 78)); }
+# Picks the sidebar item at height y and waits until its tile takes the gradient.
+show_page() { # y screenshot-name
+  xdotool mousemove $((sx + 85)) $((sy + $1)) click 1
+  shot_until "$home/page.png" 15 brand_at $((sx + 22)) $((sy + $1 - 8)) || fail "the settings page at $1 did not open"
+  import -window root -crop "640x500+$sx+$sy" +repage "$out/$2.png"
+}
 # A window of Markora's shown since `before` (a sorted list of ids), waited for up to 5 s.
 new_window_since() { # before
   local tip
@@ -118,10 +132,11 @@ import -window root -crop 400x140+440+590 +repage "$out/keystroke-hint.png"
 
 # The pill never takes the focus; its expand button still shows the plain tooltip.
 xdotool key super+Escape
-sleep 1
 panel=$(window_of "Markora Toolbar")
 if [[ -n $panel ]]; then
-  eval "$(geometry_of "$panel")"
+  for _ in $(seq 100); do eval "$(geometry_of "$panel")"; ((HEIGHT == 40)) && break; sleep 0.1; done
+  ((HEIGHT == 40)) || fail "the toolbar did not turn into the pill (height $HEIGHT)"
+  sleep 0.4 # the face's spring
   before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
   # Grip 34, a separator, then the 36-wide tool icon.
   xdotool mousemove $((X + 53)) $((Y + 20))
@@ -154,31 +169,27 @@ timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
 for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
 settings=$(window_of "Markora Settings")
 if [[ -n $settings ]]; then
-  sleep 0.5
   eval "$(geometry_of "$settings")"
   sx=$X sy=$Y
-  check_glass settings-window $((sx + 16)) $((sy + 16)) $((WIDTH - 32)) $((HEIGHT - 32))
-  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-general.png"
+  wait_settings_painted || fail "the settings window was not painted"
+  check_glass settings-window $((sx + 16)) $((sy + 16)) 608 468
+  import -window root -crop "640x500+$sx+$sy" +repage "$out/settings-general.png"
   # Where the desktop has a settings program, the Permissions card's button starts it.
   xdotool mousemove $((sx + 270)) $((sy + 440)) click 1
   for _ in $(seq 50); do [[ -e $home/settings-opened ]] && break; sleep 0.1; done
   [[ -e $home/settings-opened ]] && pass "Open System Settings starts the desktop's settings program" \
     || fail "Open System Settings started nothing"
   # The sidebar's third item, Drawing, then the fourth, Shortcuts.
-  xdotool mousemove $((sx + 85)) $((sy + 255)) click 1
-  sleep 0.6
-  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-drawing.png"
-  xdotool mousemove $((sx + 85)) $((sy + 298)) click 1
-  sleep 0.6
-  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-shortcuts.png"
+  show_page 255 settings-drawing
+  show_page 298 settings-shortcuts
   # Down to the built-in shortcuts.
   for _ in $(seq 30); do xdotool mousemove $((sx + 400)) $((sy + 300)) click 5; done
   sleep 0.4
-  import -window root -crop "${WIDTH}x${HEIGHT}+$sx+$sy" +repage "$out/settings-shortcuts-built-in.png"
+  import -window root -crop "640x500+$sx+$sy" +repage "$out/settings-shortcuts-built-in.png"
 
   # A failed import: the file dialog has closed by the time the alert tells of it.
   echo '{"something": "else"}' >"$home/not-settings.json"
-  xdotool mousemove $((sx + 85)) $((sy + 384)) click 1
+  show_page 384 settings-advanced
   # The Advanced page's Import Settings button, pressed until its dialog opens.
   for _ in $(seq 10); do
     xdotool mousemove $((sx + 420)) $((sy + 131)) click 1
@@ -235,12 +246,11 @@ timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
 for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
 settings=$(window_of "Markora Settings")
 if [[ -n $settings ]]; then
-  sleep 0.5
   eval "$(geometry_of "$settings")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/settings-general-wayland.png"
-  xdotool mousemove $((X + 85)) $((Y + 255)) click 1
-  sleep 0.6
-  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/settings-drawing-gpu.png"
+  sx=$X sy=$Y
+  wait_settings_painted || fail "the settings window was not painted"
+  import -window root -crop "640x500+$sx+$sy" +repage "$out/settings-general-wayland.png"
+  show_page 255 settings-drawing-gpu
   # The button's gradient lies where the first session showed it, or the card's plain grey.
   reddish() { (($(pixel "$1" 250 437 | cut -d, -f1) > 200)); }
   if reddish "$out/settings-general.png" && ! reddish "$out/settings-general-wayland.png"; then
