@@ -1,5 +1,8 @@
 #include "platform/DesktopSession.h"
 
+#include "platform/HotkeyRegistry.h"
+#include "platform/PortalHotkeyGrabber.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -56,7 +59,9 @@ DesktopSession DesktopSession::fromEnvironment(const QProcessEnvironment& enviro
 
 DesktopSession DesktopSession::current()
 {
-    return fromEnvironment(QProcessEnvironment::systemEnvironment());
+    DesktopSession session = fromEnvironment(QProcessEnvironment::systemEnvironment());
+    session.portalHotkeys = dynamic_cast<PortalHotkeyGrabber*>(HotkeyRegistry::shared().grabber()) != nullptr;
+    return session;
 }
 
 bool DesktopSession::openSettings() const

@@ -299,13 +299,18 @@ TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
         bool button;
     };
     const Case cases[] = {
-        {{false, {}}, "On X11 Markora needs no permission to draw over other apps or to capture the screen.", false},
-        {{false, QStringLiteral("/usr/bin/systemsettings")},
+        {{false, false, {}}, "On X11 Markora needs no permission to draw over other apps or to capture the screen.",
+            false},
+        {{false, false, QStringLiteral("/usr/bin/systemsettings")},
             "On X11 Markora needs no permission to draw over other apps or to capture the screen.", true},
-        {{true, QStringLiteral("/usr/bin/gnome-control-center")},
+        {{true, false, QStringLiteral("/usr/bin/gnome-control-center")},
             "In this Wayland session Markora runs through XWayland: its hotkey reaches it only while an X11 window "
             "has the focus.",
             true},
+        {{true, true, {}},
+            "In this Wayland session Markora runs through XWayland; its hotkeys go through the desktop's shortcuts "
+            "portal, which may ask you to confirm them.",
+            false},
     };
     SettingsStore store;
     for (const Case& c : cases) {

@@ -23,6 +23,9 @@ const QList<SettingsOption>& GeneralContent::startupOptions()
 
 QString GeneralContent::permissionText(const DesktopSession& session)
 {
+    if (session.wayland && session.portalHotkeys)
+        return QStringLiteral("In this Wayland session Markora runs through XWayland; its hotkeys go through the "
+                              "desktop's shortcuts portal, which may ask you to confirm them.");
     if (session.wayland)
         return QStringLiteral("In this Wayland session Markora runs through XWayland: its hotkey reaches it only "
                               "while an X11 window has the focus.");
