@@ -121,6 +121,16 @@ if [[ -n $panel ]]; then
   import -window root "$out/tooltip-pen.png"
   [[ -n $tip ]] && pass "hovering the pen button shows its tooltip" || fail "no tooltip beside the pen button"
   xdotool mousemove 700 500
+  # The colour well's plain tooltip, under the palette, in the panel that never takes the focus.
+  for _ in $(seq 50); do [[ -z $(xdotool search --onlyvisible --class markora 2>/dev/null | grep -Fx "$tip") ]] && break; sleep 0.1; done
+  before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
+  xdotool mousemove $((tx + 43)) $((ty + 615))
+  sleep 0.2
+  xdotool mousemove $((tx + 44)) $((ty + 615))
+  tip=$(new_window_since "$before")
+  import -window root -crop 300x120+0+$((ty + 560)) +repage "$out/tooltip-custom-color.png"
+  [[ -n $tip ]] && pass "hovering the colour well shows \"Custom color\"" || fail "no tooltip over the colour well"
+  xdotool mousemove 700 500
 else
   fail "no toolbar panel is shown"
 fi
