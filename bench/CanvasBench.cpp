@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "render/DrawingCanvas.h"
@@ -7,9 +8,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -33,18 +35,6 @@ QList<QPointF> strokePoints(std::mt19937& random)
         points.append(origin + QPointF(i * 3.0, 30 * std::sin(i * 0.15)));
     return points;
 }
-
-// Counts the paint events the view receives, to show the frames really paint.
-class PaintCounter final : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    qint64 paints = 0;
-};
 
 // A 4K canvas with `strokes` finished pen strokes, shown offscreen like a canvas window.
 struct Scene {
@@ -110,6 +100,42 @@ void BM_FramePerPoint(benchmark::State& bench)
     bench.counters["paints/iteration"] = double(scene.counter.paints) / double(bench.iterations());
 }
 BENCHMARK(BM_FramePerPoint)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A pen drag of `samples` pointer events 4 ms apart through the view, on the manual clock: how
+// many times the view paints (at most one a frame at 60 Hz) and that the stroke keeps every sample.
+void BM_DragRepaints(benchmark::State& bench)
+{
+    Scene scene(0);
+    const int samples = int(bench.range(0));
+    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons held) {
+        QMouseEvent event(type, p, scene.view->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.view.get(), &event);
+    };
+    qint64 paints = 0;
+    qsizetype points = 0;
+    for (auto _ : bench) {
+        const qint64 before = scene.counter.paints;
+        send(QEvent::MouseButtonPress, {400, 1000}, Qt::LeftButton);
+        for (int i = 1; i <= samples; ++i) {
+            send(QEvent::MouseMove, QPointF(400 + 3 * i, 1000 + 30 * std::sin(i * 0.05)), Qt::LeftButton);
+            Scene::flush(scene.view.get());
+            scene.clock.advance(std::chrono::milliseconds(4));
+            Scene::flush(scene.view.get());
+        }
+        paints = scene.counter.paints - before;
+        points = scene.state.elements().last()->points.size();
+        bench.PauseTiming();
+        send(QEvent::MouseButtonRelease, QPointF(400 + 3 * samples, 1000), Qt::NoButton);
+        scene.state.clearAll();
+        scene.clock.advance(std::chrono::milliseconds(100));
+        Scene::flush(scene.view.get());
+        bench.ResumeTiming();
+    }
+    bench.counters["paints/drag"] = double(paints);
+    bench.counters["frames/drag"] = std::ceil(samples * 4 * 60 / 1000.0);
+    bench.counters["points/stroke"] = double(points);
+}
+BENCHMARK(BM_DragRepaints)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The floor: one antialiased round-capped segment of the same width on an image of the same size.
 void BM_RawSegment(benchmark::State& bench)

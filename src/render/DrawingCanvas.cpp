@@ -1,6 +1,7 @@
 #include "render/DrawingCanvas.h"
 
 #include "platform/Scheduler.h"
+#include "render/FramePacer.h"
 
 #include <QHash>
 #include <QPainter>
@@ -8,13 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
-DrawingCanvas::DrawingCanvas(DrawingState& state, Scheduler& scheduler, bool animated, QObject* parent)
+DrawingCanvas::DrawingCanvas(DrawingState& state, FramePacer& pacer, bool animated, QObject* parent)
     : QObject(parent)
     , m_state(state)
-    , m_scheduler(scheduler)
+    , m_pacer(pacer)
+    , m_scheduler(pacer.scheduler())
     , m_animated(animated)
 {
     connect(&m_state, &DrawingState::elementsChanged, this, &DrawingCanvas::onElementsChanged);
+    connect(&m_pacer, &FramePacer::frameTicked, this, [this] {
+        if (m_frameScheduled)
+            onFrame();
+    });
     scheduleFrameIfFading();
 }
 
@@ -397,7 +403,7 @@ void DrawingCanvas::scheduleFrameIfFading()
     if (!m_animated || m_frameScheduled || !hasFadingLaser())
         return;
     m_frameScheduled = true;
-    m_scheduler.after(std::chrono::milliseconds(kFrameIntervalMs), this, [this] { onFrame(); });
+    m_pacer.requestFrame();
 }
 
 void DrawingCanvas::onFrame()

@@ -15,6 +15,7 @@
 
 #include <array>
 
+class FramePacer;
 class QPainter;
 class Scheduler;
 
@@ -24,9 +25,8 @@ class Scheduler;
 class DrawingCanvas final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFrameIntervalMs = 16; // at most 60 repaints a second
-
-    DrawingCanvas(DrawingState& state, Scheduler& scheduler, bool animated = true, QObject* parent = nullptr);
+    // The pacer is the clock of the laser's fade: a frame of it each time it ticks.
+    DrawingCanvas(DrawingState& state, FramePacer& pacer, bool animated = true, QObject* parent = nullptr);
 
     // The canvas's size in points and the pixel ratio of its display; rebuilds the layer.
     void setGeometry(QSize size, double devicePixelRatio);
@@ -67,6 +67,7 @@ private:
     void updateLiveStroke(const DrawingElement* preview, bool grewByOne);
 
     DrawingState& m_state;
+    FramePacer& m_pacer;
     Scheduler& m_scheduler;
     bool m_animated;
     QSize m_size;

@@ -2,21 +2,26 @@
 
 #include "platform/Scheduler.h"
 #include "render/ElementPainter.h"
+#include "render/FramePacer.h"
 #include "render/GpuRenderer.h"
 
 #include <QPainter>
 
-#include <chrono>
 #include <cmath>
 
-GpuDrawingCanvas::GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, Scheduler& scheduler, QObject* parent)
+GpuDrawingCanvas::GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, FramePacer& pacer, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_renderer(renderer)
-    , m_scheduler(scheduler)
+    , m_pacer(pacer)
+    , m_scheduler(pacer.scheduler())
     , m_lastCount(state.elements().size())
 {
     connect(&m_state, &DrawingState::elementsChanged, this, &GpuDrawingCanvas::onElementsChanged);
+    connect(&m_pacer, &FramePacer::frameTicked, this, [this] {
+        if (m_frameScheduled)
+            onFrame();
+    });
     scheduleFrameIfFading();
 }
 
@@ -107,22 +112,24 @@ QRectF GpuDrawingCanvas::fadingLaserArea() const
     return area;
 }
 
-// While a laser fades, one frame per tick of the target frame rate; otherwise none.
+// While a laser fades, one frame per tick of the pacer; otherwise none.
 void GpuDrawingCanvas::scheduleFrameIfFading()
 {
     if (m_frameScheduled || fadingLaserArea().isEmpty())
         return;
     m_frameScheduled = true;
-    const auto interval = std::chrono::milliseconds(1000 / std::max(1, m_renderer.targetFrameRate()));
-    m_scheduler.after(interval, this, [this] {
-        m_frameScheduled = false;
-        const QRectF lasers = fadingLaserArea();
-        if (lasers.isEmpty())
-            return;
-        invalidate();
-        emit updateRequested(lasers);
-        scheduleFrameIfFading();
-    });
+    m_pacer.requestFrame();
+}
+
+void GpuDrawingCanvas::onFrame()
+{
+    m_frameScheduled = false;
+    const QRectF lasers = fadingLaserArea();
+    if (lasers.isEmpty())
+        return;
+    invalidate();
+    emit updateRequested(lasers);
+    scheduleFrameIfFading();
 }
 
 void GpuDrawingCanvas::paint(QPainter& painter, const QRectF& area)

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QSize>
 
+class FramePacer;
 class GpuRenderer;
 class QPainter;
 class Scheduler;
@@ -17,7 +18,8 @@ class Scheduler;
 class GpuDrawingCanvas final : public QObject {
     Q_OBJECT
 public:
-    GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, Scheduler& scheduler, QObject* parent = nullptr);
+    // The pacer is the clock of the laser's fade, as for the vector canvas.
+    GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, FramePacer& pacer, QObject* parent = nullptr);
 
     // The canvas's size in points and the pixel ratio of its display.
     void setGeometry(QSize size, double devicePixelRatio);
@@ -39,9 +41,11 @@ private:
     qsizetype cacheableCount() const;
     QRectF fadingLaserArea() const;
     void scheduleFrameIfFading();
+    void onFrame();
 
     DrawingState& m_state;
     GpuRenderer& m_renderer;
+    FramePacer& m_pacer;
     Scheduler& m_scheduler;
     QSize m_size;
     double m_dpr = 1.0;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScreen>
 
 #include <array>
 #include <cmath>
@@ -53,7 +54,8 @@ OverlayView::OverlayView(
     , m_state(drawingState)
     , m_modes(interactionMode)
     , m_scheduler(scheduler)
-    , m_canvas(std::make_unique<DrawingCanvas>(drawingState, scheduler, true))
+    , m_pacer(scheduler)
+    , m_canvas(std::make_unique<DrawingCanvas>(drawingState, m_pacer, true))
     , m_whiteboardOpacity(drawingState.whiteboardMode() ? 1.0 : 0.0)
 {
     connect(&m_badgeOpacity, &AnimatedValue::valueChanged, this,
@@ -72,12 +74,9 @@ OverlayView::OverlayView(
     m_textField->onCancel = [this] { cancelText(); };
 
     // The vector canvas's areas hold their antialiasing already.
-    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this, [this](const QRectF& area) {
-        if (area.isNull())
-            update();
-        else if (!area.isEmpty())
-            update(area.toAlignedRect());
-    });
+    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this,
+        [this](const QRectF& area) { m_pacer.requestPaint(area.isNull() ? rect() : area.toAlignedRect()); });
+    connect(&m_pacer, &FramePacer::paintDue, this, [this](const QRegion& region) { update(region); });
     connect(&m_state, &DrawingState::selectedToolChanged, this, &OverlayView::handleToolChange);
     connect(&m_state, &DrawingState::selectedElementIDsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
@@ -224,10 +223,7 @@ void OverlayView::updateArea(const QRectF& area)
 
 void OverlayView::updateCanvasArea(const QRectF& area)
 {
-    if (area.isNull())
-        update();
-    else
-        updateArea(area);
+    m_pacer.requestPaint(area.isNull() ? rect() : area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void OverlayView::paintEvent(QPaintEvent* event)
@@ -396,6 +392,7 @@ void OverlayView::resizeEvent(QResizeEvent* event)
 
 void OverlayView::setCanvasGeometry()
 {
+    m_pacer.setRefreshRate(screen()->refreshRate());
     if (m_gpuCanvas)
         m_gpuCanvas->setGeometry(size(), devicePixelRatioF());
     else
@@ -415,7 +412,7 @@ void OverlayView::tryGpuRenderer()
         std::fflush(stdout);
         return;
     }
-    m_gpuCanvas = std::make_unique<GpuDrawingCanvas>(m_state, *m_gpuRenderer, m_scheduler);
+    m_gpuCanvas = std::make_unique<GpuDrawingCanvas>(m_state, *m_gpuRenderer, m_pacer);
     connect(m_gpuCanvas.get(), &GpuDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
     m_canvas.reset();
     ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/FramePacer.h"
 #include "state/DrawingState.h"
 #include "state/DrawingTool.h"
 #include "state/InteractionModeManager.h"
@@ -130,12 +131,14 @@ private:
     QRectF selectionVisualsArea() const;
     void updateSelectionArea();
     void updateArea(const QRectF& area);
-    // A canvas's request: a null rectangle means everything.
+    // A canvas's request, painted with the next frame: a null rectangle means everything.
     void updateCanvasArea(const QRectF& area);
 
     DrawingState& m_state;
     InteractionModeManager& m_modes;
     Scheduler& m_scheduler;
+    // Paces the canvas's repaints to the display; every other layer repaints when it changes.
+    FramePacer m_pacer;
     std::unique_ptr<DrawingCanvas> m_canvas;
     std::unique_ptr<GpuRenderer> m_gpuRenderer;
     std::unique_ptr<GpuDrawingCanvas> m_gpuCanvas;

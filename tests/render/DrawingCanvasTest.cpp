@@ -1,5 +1,6 @@
 #include "render/DrawingCanvas.h"
 #include "render/AlphaDifference.h"
+#include "render/FramePacer.h"
 #include "state/DrawingStateFixture.h"
 
 #include <QImage>
@@ -21,7 +22,7 @@ class DrawingCanvasTest : public DrawingStateTest {
 protected:
     DrawingCanvasTest()
     {
-        canvas = std::make_unique<DrawingCanvas>(*state, clock);
+        canvas = std::make_unique<DrawingCanvas>(*state, pacer);
         canvas->setGeometry(kSize, 1.0);
         QObject::connect(
             canvas.get(), &DrawingCanvas::updateRequested, [this](const QRectF& area) { requests.append(area); });
@@ -88,6 +89,7 @@ protected:
         requests.clear();
     }
 
+    FramePacer pacer{clock};
     std::unique_ptr<DrawingCanvas> canvas;
     QList<QRectF> requests;
 };
@@ -253,8 +255,8 @@ TEST_F(DrawingCanvasTest, LaserFramesRunOnlyWhileALaserFades)
     EXPECT_TRUE(canvas->isAnimating());
     requests.clear();
     clock.advance(1000ms);
-    // One frame per 16 ms, each repainting only the laser.
-    EXPECT_NEAR(requests.size(), 1000 / DrawingCanvas::kFrameIntervalMs, 2);
+    // One frame per tick of the pacer, each repainting only the laser.
+    EXPECT_NEAR(requests.size(), 1000 / pacer.animationInterval().count(), 2);
     for (const QRectF& area : std::as_const(requests))
         EXPECT_TRUE(QRectF(-20, 60, 150, 80).contains(area));
     clock.advance(2100ms);
@@ -270,7 +272,7 @@ TEST_F(DrawingCanvasTest, LaserFramesRunOnlyWhileALaserFades)
 
 TEST_F(DrawingCanvasTest, StillCanvasNeverAnimates)
 {
-    DrawingCanvas still(*state, clock, false);
+    DrawingCanvas still(*state, pacer, false);
     draw(DrawingTool::laserPointer, {{10, 100}, {100, 100}});
     EXPECT_FALSE(still.isAnimating());
 }

@@ -1,5 +1,6 @@
 #include "render/GpuRenderer.h"
 #include "render/ElementPainter.h"
+#include "render/FramePacer.h"
 #include "render/GpuDrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
 
@@ -423,7 +424,7 @@ protected:
         GpuRendering::SetUp();
         if (!renderer)
             return;
-        canvas = std::make_unique<GpuDrawingCanvas>(*state, *renderer, clock);
+        canvas = std::make_unique<GpuDrawingCanvas>(*state, *renderer, pacer);
         canvas->setGeometry(kSize, 1.0);
         QObject::connect(
             canvas.get(), &GpuDrawingCanvas::updateRequested, [this](const QRectF& area) { requests.append(area); });
@@ -438,6 +439,7 @@ protected:
         return image;
     }
 
+    FramePacer pacer{clock};
     std::unique_ptr<GpuDrawingCanvas> canvas;
     QList<QRectF> requests;
 };
@@ -527,7 +529,7 @@ TEST_F(GpuCanvasTest, FramesTickOnlyWhileALaserFades)
     painted();
     const int before = canvas->framesRendered();
     for (int i = 0; i < 10; ++i) {
-        clock.advance(std::chrono::milliseconds(1000 / GpuRenderer::kDefaultFrameRate));
+        clock.advance(pacer.animationInterval());
         painted();
     }
     EXPECT_GE(canvas->framesRendered(), before + 9);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QRegion>
+
+#include <chrono>
+
+class Scheduler;
+
+// Paces a canvas's repaints to its display: at most one a frame while changes come faster than
+// the display refreshes, at once after a quiet frame, so the first ink of a stroke is not held
+// back. It is also the one clock of the canvas's animations; it ticks only while asked to.
+class FramePacer final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kFallbackRefreshRate = 60;
+    // Animations (the laser's fade) tick no faster than this, whatever the display.
+    static constexpr double kMaxAnimationRate = 60;
+
+    explicit FramePacer(Scheduler& scheduler, QObject* parent = nullptr);
+
+    Scheduler& scheduler() const { return m_scheduler; }
+
+    // Hz; anything but a positive finite rate (a screen that does not know) means 60.
+    void setRefreshRate(double hz);
+    double refreshRate() const { return m_refreshRate; }
+    // Whole milliseconds, rounded up, so that frames never come faster than the display's.
+    std::chrono::milliseconds frameInterval() const { return m_frameInterval; }
+    std::chrono::milliseconds animationInterval() const;
+
+    // Asks for `region` to be painted; the frame's paint covers every region asked for in it.
+    void requestPaint(const QRegion& region);
+    // Asks for one tick of `frameTicked` at the next animation frame.
+    void requestFrame();
+    bool isTicking() const { return m_timerArmed; }
+    bool hasPendingPaint() const { return !m_pending.isEmpty(); }
+
+signals:
+    // Paint this now.
+    void paintDue(const QRegion& region);
+    // An animation frame. Paints asked for in it are part of this frame's.
+    void frameTicked();
+
+private:
+    void arm(qint64 dueMs);
+    void onTimer();
+    void flush(qint64 nowMs);
+
+    Scheduler& m_scheduler;
+    double m_refreshRate = kFallbackRefreshRate;
+    std::chrono::milliseconds m_frameInterval;
+    QRegion m_pending;
+    bool m_painted = false;
+    qint64 m_lastPaintMs = 0;
+    qint64 m_lastTickMs = 0;
+    bool m_ticked = false;
+    bool m_frameWanted = false;
+    bool m_timerArmed = false;
+    qint64 m_timerDueMs = 0;
+    quint64 m_timerGeneration = 0;
+    bool m_inTick = false;
+};

@@ -1,0 +1,245 @@
+// Drives a pen drag through XTest and listens for X Damage on one window, to tell how soon
+// and how often a drawing program shows what the pointer did.
+//
+//   markora_damage_probe WINDOW drag X Y MOTIONS INTERVAL_MS
+//       press at (X, Y), MOTIONS motions INTERVAL_MS apart along a wavy line, release. Prints
+//       one line of figures (see report()); the release comes after the figures are taken.
+//   markora_damage_probe WINDOW zigzag X Y MOTIONS INTERVAL_MS
+//       the same, along a zigzag 10 pixels a motion and 20 high: every tooth is one motion.
+//   markora_damage_probe WINDOW strokes N X Y
+//       N short strokes as fast as the server takes them, to fill a drawing.
+//
+// Latency of a motion is the time from sending it to the first Damage event after it.
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+class Probe {
+public:
+    explicit Probe(xcb_window_t window)
+    {
+        m_connection = xcb_connect(nullptr, &m_screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            fail("cannot open the display");
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        const xcb_query_extension_reply_t* test = xcb_get_extension_data(m_connection, &xcb_test_id);
+        if (!damage || !damage->present || !test || !test->present)
+            fail("the server lacks DAMAGE or XTEST");
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+        for (int i = 0; i < m_screenNumber; ++i)
+            xcb_screen_next(&screens);
+        m_root = screens.data->root;
+        m_damage = xcb_generate_id(m_connection);
+        xcb_void_cookie_t created
+            = xcb_damage_create_checked(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, created)) {
+            free(error);
+            fail("cannot watch that window");
+        }
+    }
+    ~Probe() { xcb_disconnect(m_connection); }
+
+    // The pointer rests over (x, y) first: a press that comes with the pointer's arrival can
+    // reach the window before it knows the pointer is in it.
+    void press(int x, int y)
+    {
+        move(x, y);
+        sync();
+        listen(Clock::now() + std::chrono::milliseconds(50));
+        fake(XCB_BUTTON_PRESS, 1, 0, 0);
+    }
+    void pressHere() { fake(XCB_BUTTON_PRESS, 1, 0, 0); }
+    void release() { fake(XCB_BUTTON_RELEASE, 1, 0, 0); }
+    Clock::time_point move(int x, int y)
+    {
+        fake(XCB_MOTION_NOTIFY, 0, x, y);
+        return Clock::now();
+    }
+    void sync() { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    // Collects Damage events until `until`.
+    void listen(Clock::time_point until)
+    {
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == m_damageEvent) {
+                    m_damages.push_back(Clock::now());
+                    // Reported again only once the damage is taken away.
+                    xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(m_connection);
+                }
+                free(event);
+            }
+            const double left = msBetween(Clock::now(), until);
+            if (left <= 0)
+                return;
+            pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&fd, 1, std::max(0, int(std::ceil(left))));
+            if (xcb_connection_has_error(m_connection))
+                fail("the display went away");
+        }
+    }
+    const std::vector<Clock::time_point>& damages() const { return m_damages; }
+    void forgetDamages() { m_damages.clear(); }
+
+    [[noreturn]] static void fail(const char* why)
+    {
+        std::fprintf(stderr, "markora_damage_probe: %s\n", why);
+        std::exit(2);
+    }
+
+private:
+    void fake(uint8_t type, uint8_t detail, int x, int y)
+    {
+        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? m_root : XCB_NONE,
+            int16_t(x), int16_t(y), 0);
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    int m_screenNumber = 0;
+    xcb_window_t m_root = 0;
+    xcb_damage_damage_t m_damage = 0;
+    uint8_t m_damageEvent = 0;
+    std::vector<Clock::time_point> m_damages;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const double rank = p * double(values.size() - 1);
+    const auto low = size_t(std::floor(rank));
+    const size_t high = std::min(values.size() - 1, low + 1);
+    return values[low] + (values[high] - values[low]) * (rank - double(low));
+}
+
+enum class Path { wave, zigzag };
+
+// The standard path goes 3 pixels to the right per motion, with a slow wave.
+void pathPoint(Path path, int x, int y, int i, int& px, int& py)
+{
+    if (path == Path::zigzag) {
+        px = x + 10 * i;
+        py = y + (i % 2) * 20;
+        return;
+    }
+    px = x + 3 * i;
+    py = y + int(std::lround(30 * std::sin(i * 0.05)));
+}
+
+int drag(Probe& probe, Path path, int x, int y, int motions, double intervalMs)
+{
+    const auto interval
+        = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(intervalMs));
+    probe.press(x, y);
+    probe.sync();
+    probe.listen(Clock::now() + std::chrono::milliseconds(100));
+    probe.forgetDamages();
+    std::vector<Clock::time_point> sent;
+    const Clock::time_point start = Clock::now();
+    for (int i = 1; i <= motions; ++i) {
+        probe.listen(start + interval * (i - 1));
+        int px = 0, py = 0;
+        pathPoint(path, x, y, i, px, py);
+        sent.push_back(probe.move(px, py));
+    }
+    const Clock::time_point lastSent = sent.back();
+    probe.listen(lastSent + std::chrono::milliseconds(150));
+
+    const std::vector<Clock::time_point>& damages = probe.damages();
+    std::vector<double> latencies;
+    size_t next = 0;
+    int unanswered = 0;
+    for (const Clock::time_point& t : sent) {
+        while (next < damages.size() && damages[next] < t)
+            ++next;
+        if (next == damages.size())
+            ++unanswered;
+        else
+            latencies.push_back(msBetween(t, damages[next]));
+    }
+    // Events closer than a millisecond belong to one repaint.
+    int bursts = 0;
+    for (size_t i = 0; i < damages.size(); ++i)
+        if (i == 0 || msBetween(damages[i - 1], damages[i]) > 1.0)
+            ++bursts;
+    const double spanMs = msBetween(start, lastSent);
+    std::printf("motions %d span_ms %.1f damages %zu repaints %d unanswered %d latency_median_ms %.2f "
+                "latency_p99_ms %.2f latency_max_ms %.2f\n",
+        motions, spanMs, damages.size(), bursts, unanswered, percentile(latencies, 0.5), percentile(latencies, 0.99),
+        latencies.empty() ? NAN : *std::max_element(latencies.begin(), latencies.end()));
+    std::fflush(stdout);
+    // The caller reads the processes' clocks now; the release and what it saves come after.
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        line[0] = 0;
+    probe.release();
+    probe.sync();
+    return 0;
+}
+
+int strokes(Probe& probe, int count, int x, int y)
+{
+    for (int s = 0; s < count; ++s) {
+        const int sx = x + (s * 37) % 600, sy = y + (s * 23) % 400;
+        probe.move(sx, sy);
+        probe.pressHere();
+        for (int i = 1; i <= 10; ++i)
+            probe.move(sx + 12 * i, sy + (i % 2) * 6);
+        probe.release();
+        if (s % 50 == 49)
+            probe.sync();
+    }
+    probe.sync();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr,
+            "usage: markora_damage_probe WINDOW drag|zigzag X Y MOTIONS INTERVAL_MS\n"
+            "       markora_damage_probe WINDOW strokes N X Y\n");
+        return 2;
+    }
+    const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
+    const std::string mode = argv[2];
+    if ((mode == "drag" || mode == "zigzag") && argc == 7) {
+        Probe probe(window);
+        return drag(probe, mode == "drag" ? Path::wave : Path::zigzag, std::atoi(argv[3]), std::atoi(argv[4]),
+            std::max(1, std::atoi(argv[5])), std::max(0.0, std::atof(argv[6])));
+    }
+    if (mode == "strokes" && argc == 6) {
+        Probe probe(window);
+        return strokes(probe, std::max(0, std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
+    }
+    std::fprintf(stderr, "markora_damage_probe: unknown mode or wrong arguments\n");
+    return 2;
+}

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The standard pen drag (200 motions 4 ms apart) on build/markora under Xvfb with openbox and
+# xcompmgr, over drawings of 0, 200, 1000 and 3000 strokes, five drags each:
+# - the CPU it costs the program, the X server and the compositor (/proc/<pid>/task/*/schedstat:
+#   the clock ticks of /proc/<pid>/stat are 10 ms, too coarse for a drag);
+# - how many repaints reach the X server (Damage events), against the display frames it spans;
+# - the latency from a motion to the first Damage after it: within the drag, and for ink after
+#   a pause (motions 50 ms apart, each after an idle frame), where it must stay under 4 ms at
+#   the median and under a frame at the 99th percentile;
+# - that every motion reaches the stroke: a fast zigzag whose every tooth is one motion.
+# Gromit-MPX, when installed, makes the same drags for its figures; a baseline binary given as a
+# fourth argument does too. CPU is compared with Gromit-MPX's only outside the sanitizers.
+set -uo pipefail
+markora=$1 probe=$2 out=$3 baseline=${4:-}
+mkdir -p "$out"
+rm -f "$out"/*.log "$out"/*.png "$out"/figures.txt
+
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo awk; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+
+source "$(dirname "$0")/x11_helpers.sh"
+start_xvfb "$out"
+xvfb_pid=${pids[0]}
+start_desktop "$out"
+compositor_pid=${pids[${#pids[@]} - 1]}
+fresh_user
+
+strokes_list=(${DRAG_FIGURE_STROKES:-0 200 1000 3000})
+runs=5 motions=200 interval_ms=4 refresh_hz=60
+sanitized=false
+ldd "$markora" 2>/dev/null | grep -q libasan && sanitized=true
+
+cpu_us() { # pid: microseconds its threads have run
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'
+}
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+field() { # line name: the value after `name`
+  awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) {print $(i + 1); exit}}' <<<"$1"
+}
+# Until the program has used no CPU for 300 ms: it has caught up with the input sent.
+settle() { # pid
+  local before now
+  for _ in $(seq 100); do
+    before=$(cpu_us "$1"); sleep 0.3; now=$(cpu_us "$1")
+    ((now - before < 3000)) && return 0
+  done
+}
+
+# One drag; prints "own_ms xserver_ms compositor_ms <probe line>". The clocks are read before
+# the press and once the last motion has been shown, not across the release.
+measured_drag() { # pid window mode x y motions interval
+  local pid=$1 a b c line
+  coproc PROBE { "$probe" "$2" "$3" "$4" "$5" "$6" "$7"; }
+  local probe_pid=$PROBE_PID in_fd=${PROBE[1]} out_fd=${PROBE[0]}
+  a=$(cpu_us "$pid") b=$(cpu_us "$xvfb_pid") c=$(cpu_us "$compositor_pid")
+  read -r line <&"$out_fd"
+  local a2 b2 c2
+  a2=$(cpu_us "$pid") b2=$(cpu_us "$xvfb_pid") c2=$(cpu_us "$compositor_pid")
+  echo >&"$in_fd"
+  wait "$probe_pid" 2>/dev/null
+  awk -v a=$((a2 - a)) -v b=$((b2 - b)) -v c=$((c2 - c)) -v l="$line" 'BEGIN {printf "%.1f %.1f %.1f %s\n", a / 1000, b / 1000, c / 1000, l}'
+}
+
+# Preloads n strokes, then the figures of `runs` standard drags and of the paused ink, as one
+# line of medians in figures.txt; the zigzag is left to the caller.
+figures() { # name strokes pid window
+  local name=$1 n=$2 pid=$3 win=$4 rows=() i
+  "$probe" "$win" strokes "$n" 180 120
+  settle "$pid"
+  measured_drag "$pid" "$win" drag 200 100 20 "$interval_ms" >/dev/null # warm-up
+  for ((i = 0; i < runs; i++)); do
+    rows+=("$(measured_drag "$pid" "$win" drag 200 $((150 + i * 110)) "$motions" "$interval_ms")")
+    settle "$pid"
+  done
+  local paused
+  paused=$(measured_drag "$pid" "$win" drag 200 720 30 50)
+  printf '%s\n' "${rows[@]}" "$paused" >"$out/$name-$n-runs.log"
+  col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{print $c}' | median; }
+  pf() { for r in "${rows[@]}"; do field "$r" "$1"; done | median; }
+  local own xs comp
+  own=$(col 1) xs=$(col 2) comp=$(col 3)
+  printf '%-8s strokes %4d  cpu_ms own %5s xserver %5s compositor %5s total %5s  repaints %3s span_ms %5s  drag_latency_ms median %5s p99 %5s  paused_latency_ms median %5s p99 %5s\n' \
+    "$name" "$n" "$own" "$xs" "$comp" "$(awk -v a="$own" -v b="$xs" -v c="$comp" 'BEGIN {print a + b + c}')" \
+    "$(pf repaints)" "$(pf span_ms)" "$(pf latency_median_ms)" "$(pf latency_p99_ms)" \
+    "$(field "$paused" latency_median_ms)" "$(field "$paused" latency_p99_ms)" >>"$out/figures.txt"
+  tail -n 1 "$out/figures.txt"
+}
+
+# Markora (or the baseline) over each drawing, each in a fresh process.
+markora_figures() { # name binary checks
+  local name=$1 binary=$2 checks=$3 n pid win line
+  for n in "${strokes_list[@]}"; do
+    "$binary" >"$out/$name-$n.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    wait_for_line "$out/$name-$n.log" "✅ Hotkey registered" 15 || fail "$name registered no hotkey"
+    sleep 0.5
+    xdotool key super+shift+p
+    wait_shown || { fail "no canvas of $name over $n strokes"; diagnose "$pid" "$out/$name-$n.log"; continue; }
+    sleep 1
+    win=$(xdotool search --onlyvisible --name "Markora Canvas" | head -1)
+    line=$(figures "$name" "$n" "$pid" "$win")
+    if $checks; then
+      local repaints span frames pmed pp99
+      repaints=$(field "$line" repaints) span=$(field "$line" span_ms)
+      frames=$(awk -v s="$span" -v r="$refresh_hz" 'BEGIN {print int(s * r / 1000) + 2}')
+      ((repaints <= frames)) && pass "over $n strokes a drag of $motions motions repaints $repaints times in $frames frames" \
+        || fail "over $n strokes a drag repaints $repaints times, more than its $frames frames"
+      if ((n == 0 || n == 3000)); then
+        read -r pmed pp99 < <(awk '{for (i = 1; i < NF; i++) if ($i == "paused_latency_ms") print $(i + 2), $(i + 4)}' <<<"$line")
+        awk -v m="$pmed" -v p="$pp99" 'BEGIN {exit !(m < 4 && p < 16.7)}' \
+          && pass "over $n strokes ink after a pause shows in $pmed ms (median), $pp99 ms (p99)" \
+          || fail "over $n strokes ink after a pause takes $pmed ms (median), $pp99 ms (p99)"
+      fi
+      if ((n == 0)); then
+        zigzag_check "$pid" "$win" "$n"
+      fi
+    fi
+    import -window root "$out/$name-$n.png"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+}
+
+# A zigzag of 60 motions 4 ms apart, every odd motion 20 pixels down: the smoothed stroke
+# reaches 15 pixels down at each of them only if that motion is in the stroke.
+zigzag_check() { # pid window strokes
+  local left=400 top=700 missing=() i dy ink
+  measured_drag "$1" "$2" zigzag "$left" "$top" 60 4 >/dev/null
+  settle "$1"
+  import -window root "$out/zigzag.png"
+  local background
+  background=$(pixel "$out/zigzag.png" 300 790)
+  for ((i = 1; i < 60; i += 2)); do
+    ink=false
+    for dy in 13 14 15 16; do
+      near "$(pixel "$out/zigzag.png" $((left + 10 * i)) $((top + dy)))" "$background" 30 || { ink=true; break; }
+    done
+    $ink || missing+=($i)
+  done
+  echo "zigzag: ${#missing[@]} of 30 teeth missing${missing[*]:+ (motions ${missing[*]})}"
+  # Painting never drops a motion; Qt itself merges motions that queue up while the program is
+  # busy, and a loaded machine (more so under the sanitizers) makes it busy now and then.
+  if $sanitized; then
+    :
+  elif ((${#missing[@]} <= 3)); then
+    pass "the motions of a fast zigzag reach the stroke (${#missing[@]} of 30 teeth missing)"
+  else
+    fail "motions ${missing[*]} of the zigzag are not in the stroke"
+  fi
+}
+
+markora_figures markora "$markora" true
+[[ -n $baseline ]] && markora_figures baseline "$baseline" false
+
+if command -v gromit-mpx >/dev/null; then
+  for n in "${strokes_list[@]}"; do
+    gromit-mpx --active >"$out/gromit-$n.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    win=
+    for _ in $(seq 100); do
+      win=$(xdotool search --onlyvisible --class gromit-mpx 2>/dev/null | head -1)
+      [[ -n $win ]] && break
+      sleep 0.1
+    done
+    [[ -n $win ]] || { echo "note: Gromit-MPX showed no window"; kill "$pid"; break; }
+    sleep 1
+    # Its first-start introduction is put out of the way.
+    for w in $(xdotool search --onlyvisible --name "Gromit-MPX -" 2>/dev/null); do xdotool windowunmap "$w"; done
+    figures gromit "$n" "$pid" "$win" >/dev/null
+    import -window root "$out/gromit-$n.png"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  if ! $sanitized; then
+    # Same machine, same run: Markora's median drag costs less CPU than Gromit-MPX's.
+    for n in "${strokes_list[@]}"; do
+      ours=$(awk -v n="$n" '$1 == "markora" && $3 == n {print $12}' "$out/figures.txt")
+      theirs=$(awk -v n="$n" '$1 == "gromit" && $3 == n {print $12}' "$out/figures.txt")
+      [[ -n $ours && -n $theirs ]] || continue
+      awk -v a="$ours" -v b="$theirs" 'BEGIN {exit !(a < b)}' \
+        && pass "over $n strokes a drag costs $ours ms of CPU against Gromit-MPX's $theirs ms" \
+        || fail "over $n strokes a drag costs $ours ms of CPU, Gromit-MPX $theirs ms"
+    done
+  fi
+else
+  echo "note: gromit-mpx is not installed: no comparison"
+fi
+
+echo "--- figures: medians of $runs drags, CPU in ms per drag"
+cat "$out/figures.txt"
+((failures == 0)) || exit 1
