@@ -33,7 +33,6 @@ public:
     // Asks for one tick of `frameTicked` at the next animation frame.
     void requestFrame();
     bool isTicking() const { return m_timerArmed; }
-    bool hasPendingPaint() const { return !m_pending.isEmpty(); }
 
 signals:
     // Paint this now.

@@ -392,7 +392,9 @@ void OverlayView::resizeEvent(QResizeEvent* event)
 
 void OverlayView::setCanvasGeometry()
 {
-    m_pacer.setRefreshRate(screen()->refreshRate());
+    // With no screen left (all unplugged) the pacer falls back to its default rate.
+    const QScreen* display = screen();
+    m_pacer.setRefreshRate(display ? display->refreshRate() : 0);
     if (m_gpuCanvas)
         m_gpuCanvas->setGeometry(size(), devicePixelRatioF());
     else

@@ -6,6 +6,8 @@
 //       one line of figures (see report()); the release comes after the figures are taken.
 //   markora_damage_probe WINDOW zigzag X Y MOTIONS INTERVAL_MS
 //       the same, along a zigzag 10 pixels a motion and 20 high: every tooth is one motion.
+//   markora_damage_probe WINDOW listen MS
+//       only listens, for MS milliseconds: how often the window repaints by itself.
 //   markora_damage_probe WINDOW strokes N X Y
 //       N short strokes as fast as the server takes them, to fill a drawing.
 //
@@ -138,6 +140,33 @@ double percentile(std::vector<double> values, double p)
     return values[low] + (values[high] - values[low]) * (rank - double(low));
 }
 
+// Events closer than a millisecond belong to one repaint.
+int repaints(const std::vector<Clock::time_point>& damages)
+{
+    int count = 0;
+    for (size_t i = 0; i < damages.size(); ++i)
+        if (i == 0 || msBetween(damages[i - 1], damages[i]) > 1.0)
+            ++count;
+    return count;
+}
+
+int listen(Probe& probe, int ms)
+{
+    // A new listener is told of damage from before it came: that is not counted.
+    probe.sync();
+    probe.listen(Clock::now() + std::chrono::milliseconds(20));
+    probe.forgetDamages();
+    const Clock::time_point start = Clock::now();
+    probe.listen(start + std::chrono::milliseconds(ms));
+    const std::vector<Clock::time_point>& damages = probe.damages();
+    double lastMs = -1;
+    if (!damages.empty())
+        lastMs = msBetween(start, damages.back());
+    std::printf(
+        "listened_ms %d damages %zu repaints %d last_damage_ms %.1f\n", ms, damages.size(), repaints(damages), lastMs);
+    return 0;
+}
+
 enum class Path { wave, zigzag };
 
 // The standard path goes 3 pixels to the right per motion, with a slow wave.
@@ -183,11 +212,7 @@ int drag(Probe& probe, Path path, int x, int y, int motions, double intervalMs)
         else
             latencies.push_back(msBetween(t, damages[next]));
     }
-    // Events closer than a millisecond belong to one repaint.
-    int bursts = 0;
-    for (size_t i = 0; i < damages.size(); ++i)
-        if (i == 0 || msBetween(damages[i - 1], damages[i]) > 1.0)
-            ++bursts;
+    const int bursts = repaints(damages);
     const double spanMs = msBetween(start, lastSent);
     std::printf("motions %d span_ms %.1f damages %zu repaints %d unanswered %d latency_median_ms %.2f "
                 "latency_p99_ms %.2f latency_max_ms %.2f\n",
@@ -226,6 +251,7 @@ int main(int argc, char* argv[])
     if (argc < 3) {
         std::fprintf(stderr,
             "usage: markora_damage_probe WINDOW drag|zigzag X Y MOTIONS INTERVAL_MS\n"
+            "       markora_damage_probe WINDOW listen MS\n"
             "       markora_damage_probe WINDOW strokes N X Y\n");
         return 2;
     }
@@ -235,6 +261,10 @@ int main(int argc, char* argv[])
         Probe probe(window);
         return drag(probe, mode == "drag" ? Path::wave : Path::zigzag, std::atoi(argv[3]), std::atoi(argv[4]),
             std::max(1, std::atoi(argv[5])), std::max(0.0, std::atof(argv[6])));
+    }
+    if (mode == "listen" && argc == 4) {
+        Probe probe(window);
+        return listen(probe, std::max(0, std::atoi(argv[3])));
     }
     if (mode == "strokes" && argc == 6) {
         Probe probe(window);
