@@ -31,10 +31,12 @@ start_desktop "$out"
 compositor_pid=${pids[${#pids[@]} - 1]}
 fresh_user
 
-strokes_list=(${DRAG_FIGURE_STROKES:-0 200 1000 3000})
 runs=5 motions=200 interval_ms=4 refresh_hz=60
 sanitized=false
 ldd "$markora" 2>/dev/null | grep -q libasan && sanitized=true
+strokes_list=(0 200 1000 3000)
+# The sanitizers' figures are not worth the time: the two drawings the checks need, no peer.
+$sanitized && strokes_list=(0 3000)
 
 cpu_us() { # pid: microseconds its threads have run
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'
@@ -205,7 +207,7 @@ gromit_figures() { # strokes
 # Drawing by drawing, the tools one after the other, so that a change in the machine's load
 # touches them alike.
 have_gromit=false
-command -v gromit-mpx >/dev/null && have_gromit=true
+command -v gromit-mpx >/dev/null && ! $sanitized && have_gromit=true
 for n in "${strokes_list[@]}"; do
   run=("$markora")
   markora_figures markora true "$n"
@@ -231,7 +233,7 @@ if $have_gromit; then
     fi
   done
 else
-  echo "note: gromit-mpx is not installed: no comparison"
+  echo "note: no comparison with Gromit-MPX (not installed, or under the sanitizers)"
 fi
 if [[ -n $baseline ]]; then
   for n in "${strokes_list[@]}"; do
