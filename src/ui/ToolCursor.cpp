@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -49,8 +50,10 @@ double displayPixelRatio()
 
 QCursor makeCursor(const QImage& image, QPoint hotSpot)
 {
-    // The hot spot is in points: Qt scales it by the pixmap's pixel ratio.
-    return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+    // The X server takes the hot spot in the image's pixels, and Qt's xcb backend passes it on
+    // as given: it is scaled here, with the image.
+    const double dpr = image.devicePixelRatio();
+    return QCursor(QPixmap::fromImage(image), int(std::lround(hotSpot.x() * dpr)), int(std::lround(hotSpot.y() * dpr)));
 }
 
 } // namespace
@@ -93,7 +96,17 @@ QImage ToolCursor::crosshairImage(double devicePixelRatio)
 QCursor ToolCursor::cursor(DrawingTool tool)
 {
     static std::array<std::optional<QCursor>, kDrawingToolCount> cache;
-    static std::optional<QCursor> shapeCursor;
+    static std::optional<QCursor> shapeCursor; // one for every line and shape tool
+    std::optional<QCursor>& cached = kToolCursors[static_cast<std::size_t>(tool)].kind == CursorKind::crosshair
+        ? shapeCursor
+        : cache[static_cast<std::size_t>(tool)];
+    if (!cached)
+        cached = cursor(tool, displayPixelRatio());
+    return *cached;
+}
+
+QCursor ToolCursor::cursor(DrawingTool tool, double devicePixelRatio)
+{
     const ToolCursorInfo& info = kToolCursors[static_cast<std::size_t>(tool)];
     switch (info.kind) {
     case CursorKind::iBeam:
@@ -101,17 +114,11 @@ QCursor ToolCursor::cursor(DrawingTool tool)
     case CursorKind::arrow:
         return Qt::ArrowCursor;
     case CursorKind::crosshair:
-        if (!shapeCursor)
-            shapeCursor = makeCursor(crosshairImage(displayPixelRatio()), info.hotSpot);
-        return *shapeCursor;
+        return makeCursor(crosshairImage(devicePixelRatio), info.hotSpot);
     case CursorKind::symbol:
         break;
     }
-    std::optional<QCursor>& cached = cache[static_cast<std::size_t>(tool)];
-    if (!cached) {
-        const QImage image = symbolImage(systemImage(tool), info.mirrored, displayPixelRatio());
-        // Without its icon a tool still gets a cursor that shows where it acts.
-        cached = image.isNull() ? QCursor(Qt::CrossCursor) : makeCursor(image, info.hotSpot);
-    }
-    return *cached;
+    const QImage image = symbolImage(systemImage(tool), info.mirrored, devicePixelRatio);
+    // Without its icon a tool still gets a cursor that shows where it acts.
+    return image.isNull() ? QCursor(Qt::CrossCursor) : makeCursor(image, info.hotSpot);
 }

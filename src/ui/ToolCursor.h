@@ -66,7 +66,10 @@ public:
     static constexpr int kImageSize = 44; // points
     static constexpr double kSymbolPointSize = 20;
 
+    // The cursor at the display's pixel ratio, built once per tool.
     static QCursor cursor(DrawingTool tool);
+    // The cursor built afresh at `devicePixelRatio`; its hot spot is in the image's pixels.
+    static QCursor cursor(DrawingTool tool, double devicePixelRatio);
 
     // The hot spot of a drawn cursor, in points from the image's top-left corner.
     static QPoint hotSpot(DrawingTool tool);

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +72,24 @@ TEST(ToolCursor, EachToolGetsItsKindOfCursorAndHotSpot)
             // Built once: asking again gives the same image.
             EXPECT_EQ(ToolCursor::cursor(e.tool).pixmap().cacheKey(), cursor.pixmap().cacheKey());
             break;
+        }
+    }
+}
+
+// The X server reads the hot spot in the image's pixels: at every pixel ratio it must sit on the
+// same place of the picture.
+TEST(ToolCursor, HotSpotFollowsThePixelRatio)
+{
+    for (const double dpr : {1.0, 1.5, 2.0}) {
+        for (const Expected& e : kExpected) {
+            if (e.kind != Kind::symbol && e.kind != Kind::crosshair)
+                continue;
+            SCOPED_TRACE(rawValue(e.tool).toStdString() + " at " + std::to_string(dpr));
+            const QCursor cursor = ToolCursor::cursor(e.tool, dpr);
+            const QPixmap pixmap = cursor.pixmap();
+            EXPECT_EQ(pixmap.size(), QSize(int(std::ceil(44 * dpr)), int(std::ceil(44 * dpr))));
+            EXPECT_EQ(
+                cursor.hotSpot(), QPoint(int(std::lround(e.hotSpot.x() * dpr)), int(std::lround(e.hotSpot.y() * dpr))));
         }
     }
 }
