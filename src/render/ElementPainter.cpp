@@ -322,14 +322,12 @@ void drawLine(QPainter& painter, const ElementFields& e)
     painter.strokePath(path, strokePen(e.color, e.thickness, Qt::RoundCap, Qt::MiterJoin));
 }
 
-void drawText(QPainter& painter, const ElementFields& e)
+void paintTextElement(QPainter& painter, const ElementFields& e)
 {
     if (!e.text || e.text->isEmpty())
         return;
     painter.save();
-    painter.setFont(ElementPainter::textFont(e.thickness));
-    painter.setPen(withAlpha(e.color, e.opacity));
-    painter.drawText(QRectF(e.points.first(), QSizeF(0, 0)), kTextFlags, *e.text);
+    ElementPainter::drawText(painter, e.points.first(), *e.text, e.thickness, withAlpha(e.color, e.opacity));
     painter.restore();
 }
 
@@ -444,6 +442,13 @@ double ElementPainter::textFontSize(double thickness)
     return std::max(thickness * 4.0, 14.0);
 }
 
+void ElementPainter::drawText(QPainter& painter, QPointF topLeft, const QString& text, double thickness, QColor color)
+{
+    painter.setFont(textFont(thickness));
+    painter.setPen(color);
+    painter.drawText(QRectF(topLeft, QSizeF(0, 0)), kTextFlags, text);
+}
+
 // Sizes are points of the canvas, which are the painter's logical pixels.
 QFont ElementPainter::textFont(double thickness)
 {
@@ -492,7 +497,7 @@ void ElementPainter::paintElement(
         drawLine(painter, e);
         break;
     case PaintRule::text:
-        drawText(painter, e);
+        paintTextElement(painter, e);
         break;
     case PaintRule::nothing:
         break;

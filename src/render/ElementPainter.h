@@ -3,6 +3,7 @@
 #include "state/DrawingElement.h"
 #include "state/DrawingTool.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QList>
@@ -110,6 +111,8 @@ public:
     static QList<QPointF> dotCentres(const QList<QPointF>& points, double gap, const QRectF& area = QRectF());
     static double dotGap(double thickness);
     static QFont textFont(double thickness);
+    // A text element's text with its top-left corner at `topLeft`; sets the painter's font and pen.
+    static void drawText(QPainter& painter, QPointF topLeft, const QString& text, double thickness, QColor color);
     static double textFontSize(double thickness);
     // The laser's alpha factor at `age` seconds.
     static double laserAlpha(double ageSeconds, double opacity);

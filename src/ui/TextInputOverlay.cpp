@@ -27,6 +27,8 @@ TextInputOverlay::TextInputOverlay(QWidget* parent)
         int(kPadY) - kLineEditMarginY);
     setContentsMargins(0, 0, 0, 0);
     connect(this, &QLineEdit::textChanged, this, &TextInputOverlay::fitToText);
+    // The caret is painted here, off the place the line edit would repaint for it.
+    connect(this, &QLineEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (onCommit)
             onCommit();
@@ -38,15 +40,19 @@ TextInputOverlay::TextInputOverlay(QWidget* parent)
 void TextInputOverlay::setColor(const QColor& color)
 {
     m_color = color;
+    // The line edit keeps the text, the caret's place and the selection; the text and the caret
+    // are painted here, where the element will draw them, which need not be a whole point.
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::Text, Qt::transparent);
+    p.setColor(QPalette::HighlightedText, Qt::transparent);
     setPalette(p);
     update();
 }
 
 void TextInputOverlay::setFontSize(double thickness)
 {
+    m_thickness = thickness;
     setFont(ElementPainter::textFont(thickness));
     fitToText();
 }
@@ -54,15 +60,22 @@ void TextInputOverlay::setFontSize(double thickness)
 void TextInputOverlay::placeAt(QPointF textOrigin)
 {
     m_origin = textOrigin;
-    move(int(std::lround(textOrigin.x() - kPadX)), int(std::lround(textOrigin.y() - kPadY)));
+    move(int(std::floor(textOrigin.x() - kPadX)), int(std::floor(textOrigin.y() - kPadY)));
+    update();
+}
+
+QPointF TextInputOverlay::textOrigin() const
+{
+    return m_origin - QPointF(pos());
 }
 
 void TextInputOverlay::fitToText()
 {
     const QFontMetricsF metrics(font());
     // Grows to the right only: the left edge stays where it was placed.
-    const int width = int(std::ceil(metrics.horizontalAdvance(text()) + 2 * kPadX + 2));
-    const int height = int(std::ceil(metrics.height() + 2 * kPadY));
+    // One more point holds the text's fraction of a point past the frame's whole-point corner.
+    const int width = int(std::ceil(metrics.horizontalAdvance(text()) + 2 * kPadX + 3));
+    const int height = int(std::ceil(metrics.height() + 2 * kPadY + 1));
     resize(width, height);
 }
 
@@ -77,5 +90,14 @@ void TextInputOverlay::paintEvent(QPaintEvent* event)
         outline.setAlphaF(outline.alphaF() * 0.6f);
         painter.strokePath(frame, QPen(outline, 1));
     }
-    QLineEdit::paintEvent(event);
+    QLineEdit::paintEvent(event); // the selection's highlight
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin = textOrigin();
+    ElementPainter::drawText(painter, origin, text(), m_thickness, m_color);
+    if (hasFocus() && !isReadOnly()) {
+        const QFontMetricsF metrics(font());
+        const double x = origin.x() + metrics.horizontalAdvance(text().left(cursorPosition()));
+        painter.fillRect(QRectF(x, origin.y(), 1, metrics.height()), m_color);
+    }
 }

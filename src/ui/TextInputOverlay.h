@@ -21,6 +21,8 @@ public:
     void setFontSize(double thickness);
     // Places the padded frame so the typed text starts at `textOrigin`.
     void placeAt(QPointF textOrigin);
+    // Where the typed text starts, in the field's own points.
+    QPointF textOrigin() const;
 
     std::function<void()> onCommit;
     // Kept for symmetry with commit; Escape reaches the canvas as a notification instead.
@@ -33,5 +35,6 @@ private:
     void fitToText();
 
     QColor m_color;
+    double m_thickness = 3;
     QPointF m_origin;
 };

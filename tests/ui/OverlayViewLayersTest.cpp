@@ -193,35 +193,59 @@ TEST_F(Layers, PartialRepaintsAddUpToAFullRepaint)
                                    << differs.height();
 }
 
+// The typed text and the committed text, measured by where their ink's weight lies: a field a
+// fraction of a point off shows as a shift of its centre.
 TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
 {
     state->setSelectedColor(Qt::white);
     state->selectTool(DrawingTool::text);
-    drag({{100, 200}});
-    QTest::keyClicks(&view->textField(), QStringLiteral("Hi"));
-    view->textField().setReadOnly(true); // no caret in the picture
-    // Ink rows and columns of the field's text, against those of the committed element.
-    auto inkBox = [](const QImage& image, QRect within) {
-        QRect box;
-        for (int y = within.top(); y <= within.bottom(); ++y)
-            for (int x = within.left(); x <= within.right(); ++x)
-                if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).alpha() > 200)
-                    box = box.united(QRect(x, y, 1, 1));
-        return box;
+    struct Ink {
+        QPointF centre;
+        double weight = 0;
     };
-    QImage field(view->textField().size(), QImage::Format_ARGB32_Premultiplied);
-    field.fill(Qt::black);
-    view->textField().render(&field, {}, {}, QWidget::DrawChildren);
-    const QRect typed = inkBox(field, field.rect().adjusted(3, 2, -3, -2)).translated(view->textField().pos());
-    view->textField().setReadOnly(false);
-    QTest::keyClick(&view->textField(), Qt::Key_Return);
-    QImage drawn(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::black);
-    view->render(&drawn, {}, {}, QWidget::DrawChildren);
-    const QRect committed = inkBox(drawn, QRect(90, 190, 60, 40));
-    EXPECT_NEAR(typed.left(), committed.left(), 1);
-    EXPECT_NEAR(typed.top(), committed.top(), 1);
-    EXPECT_NEAR(typed.width(), committed.width(), 2);
+    // Gray levels of `image` over those of `blank`, weighed by where they lie.
+    auto inkOf = [](const QImage& image, const QImage& blank, QRect within, QPoint offset) {
+        Ink ink;
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            for (int x = within.left(); x <= within.right(); ++x) {
+                const double w = std::max(0, qGray(image.pixel(x, y)) - qGray(blank.pixel(x, y))) / 255.0;
+                ink.centre += QPointF(x + offset.x() + 0.5, y + offset.y() + 0.5) * w;
+                ink.weight += w;
+            }
+        ink.centre /= ink.weight;
+        return ink;
+    };
+    auto rendered = [](QWidget& widget, QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        widget.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    for (const QPointF at : {QPointF(100, 200), QPointF(100.5, 200.5), QPointF(100.25, 200.75)}) {
+        SCOPED_TRACE(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+        drag({at});
+        TextInputOverlay& textField = view->textField();
+        EXPECT_EQ(QPointF(textField.pos()) + textField.textOrigin(), at);
+        QTest::keyClicks(&textField, QStringLiteral("Hi"));
+        textField.setReadOnly(true); // no caret in the picture
+        const QRect frame(textField.pos(), textField.size());
+        const QImage withText = rendered(textField, frame.size());
+        textField.setColor(Qt::transparent);
+        const QImage withoutText = rendered(textField, frame.size());
+        textField.setColor(Qt::white);
+        // Inside the frame's edge, which is not text.
+        const QRect inside = frame.adjusted(3, 2, -3, -2);
+        const Ink typed = inkOf(withText, withoutText, inside.translated(-frame.topLeft()), frame.topLeft());
+        textField.setReadOnly(false);
+        QTest::keyClick(&textField, Qt::Key_Return);
+        QImage blank(kViewSize, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::black);
+        const Ink committed = inkOf(rendered(*view, kViewSize), blank, inside, {});
+        ASSERT_GT(committed.weight, 5);
+        EXPECT_NEAR(typed.centre.x(), committed.centre.x(), 0.05);
+        EXPECT_NEAR(typed.centre.y(), committed.centre.y(), 0.05);
+        state->clearAll();
+    }
 }
 
 TEST_F(Layers, IdleViewSchedulesNothing)
