@@ -52,11 +52,15 @@ struct Scene {
         view = std::make_unique<OverlayView>(state, modes, clock);
         view->resize(kCanvas);
         view->show();
-        // The window paints only once the platform has exposed it.
-        while (!view->windowHandle() || !view->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitUntilExposed(view.get());
         flush(view.get());
         view->installEventFilter(&counter);
+    }
+    // The window paints only once the platform has exposed it and the widget knows.
+    static void waitUntilExposed(QWidget* view)
+    {
+        while (!view->windowHandle() || !view->windowHandle()->isExposed() || !view->testAttribute(Qt::WA_Mapped))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     // Paints what is pending into the window's backing store, as the event loop would.
     // A window's update request paints every dirty region into its backing store at once.
@@ -187,5 +191,20 @@ void BM_LayerRebuild(benchmark::State& bench)
     bench.counters["strokes"] = double(scene.state.elements().size());
 }
 BENCHMARK(BM_LayerRebuild)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Hiding the canvas and showing it again over the drawing: the whole window repainted from the
+// layer, which outlives the hide.
+void BM_ShowCanvas(benchmark::State& bench)
+{
+    Scene scene(int(bench.range(0)));
+    for (auto _ : bench) {
+        scene.view->hide();
+        scene.view->show();
+        Scene::waitUntilExposed(scene.view.get());
+        Scene::flush(scene.view.get());
+    }
+    bench.counters["paints/iteration"] = double(scene.counter.paints) / double(bench.iterations());
+}
+BENCHMARK(BM_ShowCanvas)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,6 +30,8 @@ void DrawingCanvas::setGeometry(QSize size, double devicePixelRatio)
         return;
     m_size = size;
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    m_stash = {};
+    m_stashed.clear();
     rebuildLayer();
     emit updateRequested({});
 }
@@ -54,22 +56,50 @@ const DrawingElement* DrawingCanvas::preview() const
     return (temp && !elements.isEmpty() && elements.last()->id == *temp) ? &elements.last() : nullptr;
 }
 
+bool DrawingCanvas::stashFits() const
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    // Worth the trade where the stash holds more than the layer, or is the empty canvas a clear asks for.
+    if (m_stash.isNull() || m_stash.size() != layerPixels()
+        || (m_stashed.size() <= m_inLayer.size() && !(m_stashed.isEmpty() && elements.isEmpty())))
+        return false;
+    if (m_stashed.size() > elements.size())
+        return false;
+    for (qsizetype i = 0; i < m_stashed.size(); ++i)
+        if (&m_stashed.at(i).fields() != &elements.at(i).fields() || !isCacheable(elements.at(i)))
+            return false;
+    return true;
+}
+
 void DrawingCanvas::rebuildLayer()
 {
-    m_inLayer.clear();
     if (m_size.isEmpty()) {
+        m_inLayer.clear();
         m_layer = {};
         m_live.setGeometry({}, m_dpr);
         m_liveActive = false;
         return;
     }
-    const QSize pixels = layerPixels();
-    if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
-        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(m_dpr);
+    // A drawing that comes back (the undo of a clear) finds its picture in the stash. The layer
+    // it replaces goes there in turn, so the two images trade places and neither is reallocated.
+    if (stashFits()) {
+        std::swap(m_layer, m_stash);
+        std::swap(m_inLayer, m_stashed);
+    } else {
+        if (!m_inLayer.isEmpty()) {
+            std::swap(m_layer, m_stash);
+            m_stashed = std::move(m_inLayer);
+        }
+        m_inLayer.clear();
+        const QSize pixels = layerPixels();
+        if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
+            m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_layer.setDevicePixelRatio(m_dpr);
+        }
+        m_layer.fill(Qt::transparent);
     }
-    m_layer.fill(Qt::transparent);
     extendLayer();
+    const QSize pixels = layerPixels();
     if (!m_live.isNull())
         m_live.setGeometry(pixels, m_dpr);
     m_liveActive = false;
@@ -186,9 +216,10 @@ bool DrawingCanvas::repaintChangedArea(QRectF& dirty)
         if (!kept[i])
             changed = changed.united(ElementPainter::paintBounds(m_inLayer.at(i)));
 
-    const QRect pixels = QRectF(changed.x() * m_dpr, changed.y() * m_dpr, changed.width() * m_dpr, changed.height() * m_dpr)
-                             .toAlignedRect()
-                             .intersected(m_layer.rect());
+    const QRect pixels
+        = QRectF(changed.x() * m_dpr, changed.y() * m_dpr, changed.width() * m_dpr, changed.height() * m_dpr)
+              .toAlignedRect()
+              .intersected(m_layer.rect());
     // Past a quarter of the canvas, painting everything afresh costs about the same.
     if (qint64(pixels.width()) * pixels.height() * 4 > qint64(m_layer.width()) * m_layer.height())
         return false;
@@ -241,8 +272,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         }
         if (preview) {
             const qsizetype n = previewPoints.size();
-            grewByOne = n >= 2 && m_lastPreviewSize == n - 1
-                && m_lastPreviewTail[1] == previewPoints.at(n - 2)
+            grewByOne = n >= 2 && m_lastPreviewSize == n - 1 && m_lastPreviewTail[1] == previewPoints.at(n - 2)
                 && (n < 3 || m_lastPreviewTail[0] == previewPoints.at(n - 3));
             const QRectF tail = grewByOne ? ElementPainter::lastPointBounds(*preview) : QRectF();
             if (!tail.isNull()) {
@@ -276,7 +306,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         break;
     }
     case ElementsChange::replaced: {
-        if (!repaintChangedArea(dirty)) {
+        if (stashFits() || !repaintChangedArea(dirty)) {
             rebuildLayer();
             everything = true;
             break;

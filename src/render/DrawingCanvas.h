@@ -51,6 +51,8 @@ signals:
 private:
     void onElementsChanged(ElementsChange change);
     void rebuildLayer();
+    // Whether the stashed layer shows the start of the drawing as it now is.
+    bool stashFits() const;
     void extendLayer();
     // Repaints the layer only where its elements differ from the drawing's, into `dirty`;
     // false where starting over is as cheap or the difference cannot be told.
@@ -76,6 +78,10 @@ private:
     // The elements the layer holds, in order from the drawing's first, sharing their fields with
     // the drawing's: a change of an element gives it fields of its own, which tells what changed.
     QList<DrawingElement> m_inLayer;
+    // The layer before the last rebuild and what it held: one image at most, kept for the
+    // drawing's return.
+    QImage m_stash;
+    QList<DrawingElement> m_stashed;
     QList<DrawingElement> m_lastLiveExtras;
     // The preview as last announced, to know what area its next change uncovers.
     QRectF m_lastPreviewBounds;

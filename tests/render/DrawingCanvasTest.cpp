@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -111,6 +112,63 @@ TEST_F(DrawingCanvasTest, LayeredPaintMatchesAFullRedrawThroughEveryKindOfChange
     EXPECT_EQ(cached(), uncached()) << "clear";
 }
 
+// A clear keeps the picture it removes for its undo: whatever happened in between, what comes
+// back must be the drawing as it is.
+TEST_F(DrawingCanvasTest, DrawingThatComesBackAfterAClearLooksAsItIs)
+{
+    drawEveryTool();
+    state->finishStroke();
+    clock.advance(3600ms);
+    const QUuid pen = state->elements().first()->id;
+    struct Step {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Step> steps{
+        {"clear", [&] { state->clearAll(); }},
+        {"its undo", [&] { state->undo(); }},
+        {"redo of the clear", [&] { state->redo(); }},
+        {"undo again", [&] { state->undo(); }},
+        {"a stroke added after it",
+            [&] {
+                draw(DrawingTool::pen, {{50, 250}, {150, 280}});
+            }},
+        {"clear of that", [&] { state->clearAll(); }},
+        {"a stroke on the cleared canvas",
+            [&] {
+                draw(DrawingTool::marker, {{300, 40}, {380, 90}});
+            }},
+        {"that stroke undone", [&] { state->undo(); }},
+        {"the clear undone under it", [&] { state->undo(); }},
+        {"a move of the first stroke",
+            [&] {
+                state->setSelectedElementIDs({pen});
+                state->moveSelected({20, 30});
+            }},
+        {"cleared once more", [&] { state->clearAll(); }},
+        {"the move undone while cleared",
+            [&] {
+                state->undo();
+                state->undo();
+            }},
+        {"cleared on another display",
+            [&] {
+                state->clearAll();
+                canvas->setGeometry(kSize, 2.0);
+            }},
+        {"undone there", [&] { state->undo(); }},
+    };
+    double dpr = 1.0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.make();
+        if (std::string_view(step.name) == "cleared on another display")
+            dpr = 2.0;
+        ASSERT_EQ(cached(dpr), uncached(dpr));
+    }
+    EXPECT_EQ(canvas->cachedCount(), state->elements().size());
+}
+
 TEST_F(DrawingCanvasTest, LayerFollowsTheDisplayPixelRatio)
 {
     canvas->setGeometry(kSize, 2.0);
@@ -175,13 +233,30 @@ TEST_F(DrawingCanvasTest, UndoEraseMoveAndExpiringLasersRepaintOnlyWhereElements
         bool small; // touches one element's area, not the canvas
     };
     const std::vector<Change> changes{
-        {"move", [&] { state->setSelectedElementIDs({pen}); state->moveSelected({12, 9}); }, true},
+        {"move",
+            [&] {
+                state->setSelectedElementIDs({pen});
+                state->moveSelected({12, 9});
+            },
+            true},
         {"undo", [&] { state->undo(); }, true},
         {"redo", [&] { state->redo(); }, true},
-        {"erase", [&] { state->beginEraseStroke(); state->eraseAt({60, 40}); state->endEraseStroke(); }, true},
+        {"erase",
+            [&] {
+                state->beginEraseStroke();
+                state->eraseAt({60, 40});
+                state->endEraseStroke();
+            },
+            true},
         {"undo of the erase", [&] { state->undo(); }, true},
-        {"a move while a laser fades", [&] { draw(DrawingTool::laserPointer, {{300, 250}, {380, 280}});
-             applyRequests(screen); state->setSelectedElementIDs({pen}); state->moveSelected({-5, 4}); }, true},
+        {"a move while a laser fades",
+            [&] {
+                draw(DrawingTool::laserPointer, {{300, 250}, {380, 280}});
+                applyRequests(screen);
+                state->setSelectedElementIDs({pen});
+                state->moveSelected({-5, 4});
+            },
+            true},
         {"the laser gone", [&] { clock.advance(3600ms); }, true},
         {"clear", [&] { state->clearAll(); }, false},
     };
@@ -207,7 +282,8 @@ TEST_F(DrawingCanvasTest, StrokeBeingDrawnLooksAsItWillWhenFinished)
         DrawingTool tool;
         double thickness;
     };
-    for (const Stroke s : {Stroke{DrawingTool::pen, 3}, Stroke{DrawingTool::pen, 1}, Stroke{DrawingTool::highlighter, 16}}) {
+    for (const Stroke s :
+        {Stroke{DrawingTool::pen, 3}, Stroke{DrawingTool::pen, 1}, Stroke{DrawingTool::highlighter, 16}}) {
         SCOPED_TRACE(rawValue(s.tool).toStdString() + " " + std::to_string(s.thickness));
         state->clearAll();
         state->selectTool(s.tool);
