@@ -1,8 +1,8 @@
 #include "ui/SpotlightOverlay.h"
 
 #include <QPainter>
-#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 // The dim minus a white hole that fades 1 -> 0.9 -> 0 is itself a gradient of black
@@ -23,8 +23,15 @@ int holeHalfSide(double radius)
     return int(std::ceil(std::max(radius, 0.0))) + 1;
 }
 
+// Past this many pixels a side, the hole is drawn smaller and stretched: its gradient changes
+// slowly enough that a pixel of it spread over a few of the screen's does not show, and the
+// image costs the same at every size.
+constexpr int kMaxHoleSide = 512;
+
 // The hole is drawn once per radius and pixel ratio, then copied: a gradient filled span by span
 // rounds differently with where each span starts, and repaints of parts must match the whole.
+// Each pixel takes the dim's alpha at its centre's distance: the radial gradient the dim
+// describes, at a fraction of what a gradient brush costs a pixel.
 const QImage& holeImage(double radius, double dpr)
 {
     static QImage image;
@@ -32,16 +39,23 @@ const QImage& holeImage(double radius, double dpr)
     if (radius == imageRadius && dpr == imageDpr)
         return image;
     const int half = holeHalfSide(radius);
-    image = QImage(QSize(2 * half, 2 * half) * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QRadialGradient gradient(QPointF(half, half), radius);
-    gradient.setSpread(QGradient::PadSpread);
-    gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0));
-    gradient.setColorAt(0.6, QColor::fromRgbF(0, 0, 0, float(SpotlightOverlay::kDimAlpha * 0.1)));
-    gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, float(SpotlightOverlay::kDimAlpha)));
-    painter.fillRect(QRectF(0, 0, 2 * half, 2 * half), gradient);
+    const int side = std::min(int(std::ceil(2 * half * dpr)), kMaxHoleSide);
+    image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    const double pointsPerPixel = 2.0 * half / side;
+    const SpotlightOverlay look{{}, radius};
+    // The hole is the same in its four quarters: each pixel of one is worked out and copied to
+    // its mirror images.
+    const int quarter = (side + 1) / 2;
+    for (int y = 0; y < quarter; ++y) {
+        QRgb* top = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* bottom = reinterpret_cast<QRgb*>(image.scanLine(side - 1 - y));
+        const double dy = (side / 2.0 - (y + 0.5)) * pointsPerPixel;
+        for (int x = 0; x < quarter; ++x) {
+            const double dx = (side / 2.0 - (x + 0.5)) * pointsPerPixel;
+            const QRgb pixel = QRgb(std::lround(255 * look.dimAlphaAt(std::sqrt(dx * dx + dy * dy)))) << 24;
+            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = pixel;
+        }
+    }
     imageRadius = radius;
     imageDpr = dpr;
     return image;
@@ -76,6 +90,11 @@ void SpotlightOverlay::paint(QPainter& painter, const QRectF& area) const
     painter.restore();
     if (hole.intersects(target)) {
         const double dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-        painter.drawImage(hole.topLeft(), holeImage(radius, dpr));
+        const QImage& image = holeImage(radius, dpr);
+        // Stretched pixel by pixel: whole steps of fixed point, the same in a part as in the whole.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QRectF(hole), image, QRectF(image.rect()));
+        painter.restore();
     }
 }

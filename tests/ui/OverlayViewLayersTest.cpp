@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <chrono>
 #include <cmath>
 
@@ -94,6 +96,38 @@ TEST_F(Layers, SpotlightDimsEverythingButItsHole)
     EXPECT_NEAR(spot.dimAlphaAt(108), 0.072, 1e-9);
     EXPECT_DOUBLE_EQ(spot.dimAlphaAt(180), 0.72);
     EXPECT_DOUBLE_EQ(spot.dimAlphaAt(500), 0.72);
+}
+
+// Wide holes are stretched from a smaller image: the dim must still follow the radius, and a
+// repaint of a part must equal the whole.
+TEST_F(Layers, SpotlightKeepsItsShapeAndPartsAtEverySize)
+{
+    // The whiteboard under it, opaque, as the window's pixels are kept.
+    state->setWhiteboardMode(true);
+    advance(400ms);
+    const QImage board = fullRepaint();
+    state->selectTool(DrawingTool::spotlight);
+    for (const double thickness : {3.0, 12.0, 30.0}) {
+        SCOPED_TRACE("size " + std::to_string(thickness));
+        state->setStrokeThickness(thickness);
+        const SpotlightOverlay spot{{10, 300}, thickness * OverlayView::kSpotlightRadiusPerPoint};
+        moveTo({300, 300});
+        flush();
+        moveTo(spot.center);
+        const QImage partial = screen().convertToFormat(QImage::Format_ARGB32_Premultiplied), full = fullRepaint();
+        int differing = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                differing += partial.pixel(x, y) != full.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        for (const double distance : {0.0, 0.3, 0.55, 0.65, 0.8, 0.95}) {
+            const double d = std::min(distance * spot.radius, 785.0);
+            const int x = int(spot.center.x() + d);
+            EXPECT_NEAR(
+                full.pixelColor(x, 300).redF(), board.pixelColor(x, 300).redF() * (1 - spot.dimAlphaAt(d + 0.5)), 0.01)
+                << "at " << d;
+        }
+    }
 }
 
 TEST_F(Layers, WhiteboardHidesTheScreenUnderItsGrid)

@@ -1,0 +1,43 @@
+#include "platform/InMemoryPreferences.h"
+#include "platform/ManualScheduler.h"
+#include "state/DrawingState.h"
+#include "state/InteractionModeManager.h"
+#include "ui/OverlayView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The first paint of a 1920 × 1080 canvas under the spotlight at a new size, as a step of the
+// size bar asks for. Each round nudges the size, so no round finds the hole of the one before.
+void BM_SpotlightPaint(benchmark::State& bench)
+{
+    InMemoryPreferences prefs;
+    ManualScheduler clock;
+    DrawingState state{prefs, clock};
+    InteractionModeManager modes;
+    OverlayView view(state, modes, clock);
+    view.resize(1920, 1080);
+    view.show();
+    while (!view.windowHandle() || !view.windowHandle()->isExposed() || !view.testAttribute(Qt::WA_Mapped))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    state.selectTool(DrawingTool::spotlight);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(960, 540), view.mapToGlobal(QPointF(960, 540)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &hover);
+    const double size = double(bench.range(0));
+    int round = 0;
+    for (auto _ : bench) {
+        state.setStrokeThickness(size + (++round % 2) * 0.01);
+        view.update();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&view, &request);
+    }
+}
+BENCHMARK(BM_SpotlightPaint)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
