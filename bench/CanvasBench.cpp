@@ -1,4 +1,5 @@
 #include "PaintCounter.h"
+#include "WindowFrames.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "render/DrawingCanvas.h"
@@ -56,19 +57,8 @@ struct Scene {
         flush(view.get());
         view->installEventFilter(&counter);
     }
-    // The window paints only once the platform has exposed it and the widget knows.
-    static void waitUntilExposed(QWidget* view)
-    {
-        while (!view->windowHandle() || !view->windowHandle()->isExposed() || !view->testAttribute(Qt::WA_Mapped))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    // Paints what is pending into the window's backing store, as the event loop would.
-    // A window's update request paints every dirty region into its backing store at once.
-    static void flush(QWidget* view)
-    {
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(view, &request);
-    }
+    static void waitUntilExposed(QWidget* view) { WindowFrames::waitUntilShown(view); }
+    static void flush(QWidget* view) { WindowFrames::flush(view); }
 
     InMemoryPreferences prefs;
     ManualScheduler clock;

@@ -1,3 +1,4 @@
+#include "WindowFrames.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "state/DrawingState.h"
@@ -6,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +23,7 @@ void BM_SpotlightPaint(benchmark::State& bench)
     OverlayView view(state, modes, clock);
     view.resize(1920, 1080);
     view.show();
-    while (!view.windowHandle() || !view.windowHandle()->isExposed() || !view.testAttribute(Qt::WA_Mapped))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    WindowFrames::waitUntilShown(&view);
     state.selectTool(DrawingTool::spotlight);
     QMouseEvent hover(QEvent::MouseMove, QPointF(960, 540), view.mapToGlobal(QPointF(960, 540)), Qt::NoButton,
         Qt::NoButton, Qt::NoModifier);
@@ -34,8 +33,7 @@ void BM_SpotlightPaint(benchmark::State& bench)
     for (auto _ : bench) {
         state.setStrokeThickness(size + (++round % 2) * 0.01);
         view.update();
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(&view, &request);
+        WindowFrames::flush(&view);
     }
 }
 BENCHMARK(BM_SpotlightPaint)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "ui/onboarding/WelcomeIllustration.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -184,6 +186,68 @@ TEST_F(OnboardingViewTest, HidingTheWindowStopsEveryLoop)
     clock.advance(10s);
     EXPECT_EQ(hotkey->pressed(), pressed);
     EXPECT_EQ(clock.scheduler.pendingCount(), 0);
+}
+
+// The welcome picture moves for ever: each frame repaints only the part its motion reaches, and
+// what the frames leave in the window is what a fresh paint of it shows.
+TEST_F(OnboardingViewTest, PictureFramesRepaintOnlyWhereThePictureMoves)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    auto* welcome = qobject_cast<WelcomeIllustration*>(view->illustration());
+    ASSERT_NE(welcome, nullptr);
+    struct Painted final : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QRect r = static_cast<QPaintEvent*>(event)->rect();
+                area = area.united(watched == view ? r : QRect(picture->mapTo(view, r.topLeft()), r.size()));
+                ++count;
+            }
+            return false;
+        }
+        QWidget* view = nullptr;
+        QWidget* picture = nullptr;
+        QRect area;
+        int count = 0;
+    } painted;
+    painted.view = view.get();
+    painted.picture = welcome;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(view.get(), &request);
+    view->installEventFilter(&painted);
+    welcome->installEventFilter(&painted);
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.advance(ManualAnimationClock::kFrame * 2);
+        QCoreApplication::sendEvent(view.get(), &request);
+    }
+    EXPECT_GE(painted.count, 40);
+    const QRect reach(welcome->mapTo(view.get(), welcome->widgetArea(welcome->motionArea()).topLeft()),
+        welcome->widgetArea(welcome->motionArea()).size());
+    EXPECT_TRUE(reach.contains(painted.area)) << "painted " << painted.area.x() << "," << painted.area.y() << " "
+                                              << painted.area.width() << "x" << painted.area.height();
+    EXPECT_LT(reach.width() * reach.height(), view->width() * view->height() / 4);
+
+    const auto window
+        = [this] { return static_cast<QImage*>(view->backingStore()->paintDevice())->copy(view->rect()); };
+    const QImage shown = window();
+    view->repaint();
+    const QImage fresh = window();
+    // Around the picture: below it, the column's gradients round a little differently in parts.
+    const QRect around = reach.adjusted(-20, -20, 20, 0).intersected(view->rect());
+    int worst = 0;
+    QRect differs;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            worst = std::max(worst, d);
+            if (d > 2)
+                differs = differs.united(QRect(x, y, 1, 1));
+        }
+    EXPECT_LE(worst, 2) << "differs in " << differs.x() << "," << differs.y() << " " << differs.width() << "x"
+                        << differs.height();
 }
 
 TEST_F(OnboardingViewTest, NextOnTheLastPageStoresTheFlagThenDismissesOncePerPress)

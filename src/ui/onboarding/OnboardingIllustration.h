@@ -2,6 +2,7 @@
 
 #include "ui/onboarding/OnboardingLoop.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -29,10 +30,16 @@ public:
     bool isLooping() const { return m_loop && m_loop->isRunning(); }
     // The picture at its present state, its centre at (0, 0).
     virtual void paintIllustration(QPainter& painter) = 0;
+    // Where the picture's own motion can reach, about its centre; by default the whole widget.
+    virtual QRectF motionArea() const;
+    // The widget's part that `area` (about the picture's centre) covers as presented now.
+    QRect widgetArea(const QRectF& area) const;
 
 protected:
     // The timed script that runs while the picture is on screen.
     void setLoop(std::vector<OnboardingLoop::Step> steps);
+    // A frame of the picture's own motion: repaints only where it can reach.
+    void updateMotion();
     // On screen and off; by default they start and stop the script.
     virtual void startMotion();
     virtual void stopMotion();
@@ -41,6 +48,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Paints `area` of the picture into the frame image.
+    void paintFrame(const QRect& area);
+
+    QImage m_frame; // the widget's pixels, kept between frames
     double m_scale = 1;
     double m_opacity = 1;
     bool m_leaving = false;

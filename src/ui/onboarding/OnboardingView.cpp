@@ -15,6 +15,7 @@
 #include "ui/onboarding/WelcomeIllustration.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
@@ -316,15 +317,37 @@ void OnboardingView::layoutChildren()
     m_next->setGeometry(QRectF(nextLeft, navY, kWidth - kNavSide - nextLeft, kButtonHeight).toRect());
 }
 
-void OnboardingView::paintEvent(QPaintEvent*)
+const QImage& OnboardingView::glass()
+{
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (m_glass.size() != pixels || m_glass.devicePixelRatio() != dpr) {
+        m_glass = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_glass.setDevicePixelRatio(dpr);
+        m_glass.fill(Qt::transparent);
+        QPainter painter(&m_glass);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The glass under the window's tint.
+        VisualEffectBackground::paint(painter, rect(), 0, OnboardingStyle::obTint(), 0.62);
+    }
+    return m_glass;
+}
+
+void OnboardingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    // The glass under the window's tint.
-    VisualEffectBackground::paint(painter, rect(), 0, OnboardingStyle::obTint(), 0.62);
+    // The glass is the same in every frame: painted once, then copied where asked.
+    const QRect area = event->rect();
+    const double dpr = devicePixelRatioF();
+    painter.drawImage(QRectF(area), glass(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
 
     const double top = m_columnTop.value();
+    // A frame of a picture's own motion reaches nothing of the column below the picture.
+    const double columnBelow = top + kTopSpace + kArea + kTextTop;
+    if (!event->region().intersects(QRect(0, int(std::floor(columnBelow)) - 1, width(), height())))
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     for (const auto& page : m_pages)
         paintText(painter, *page, top + kTopSpace + kArea + kTextTop);
     const Page& current = *m_pages.back();

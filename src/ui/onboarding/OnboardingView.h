@@ -2,6 +2,7 @@
 
 #include "ui/AnimatedValue.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -78,6 +79,8 @@ private:
     double columnTopFor(const Page& page) const;
     void paintText(QPainter& painter, const Page& page, double top) const;
     void paintDots(QPainter& painter, double y) const;
+    // The window's glass at its size and pixel ratio.
+    const QImage& glass();
 
     std::function<void()> m_onDismiss;
     int m_step = 0;
@@ -87,4 +90,5 @@ private:
     AnimatedValue m_columnTop;
     OnboardingButton* m_back = nullptr;
     OnboardingButton* m_next = nullptr;
+    QImage m_glass;
 };

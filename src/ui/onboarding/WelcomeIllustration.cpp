@@ -26,7 +26,14 @@ RepeatingEase sparkleMotion(int index, double delay)
 WelcomeIllustration::WelcomeIllustration(QWidget* parent)
     : OnboardingIllustration(parent)
 {
-    connect(&m_clock, &AnimationClock::ticked, this, qOverload<>(&QWidget::update));
+    connect(&m_clock, &AnimationClock::ticked, this, &WelcomeIllustration::updateMotion);
+}
+
+// The widest ring at its widest, and the disc's glow at the bottom of its float.
+QRectF WelcomeIllustration::motionArea() const
+{
+    const double ringHalf = (96 + 40 * 2) * 1.2 / 2 + 1;
+    return QRectF(-ringHalf, -ringHalf, 2 * ringHalf, 2 * ringHalf);
 }
 
 void WelcomeIllustration::startMotion()

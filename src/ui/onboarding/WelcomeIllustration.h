@@ -46,6 +46,7 @@ public:
     SparkleLook sparkle(int index) const;
 
     void paintIllustration(QPainter& painter) override;
+    QRectF motionArea() const override;
 
 protected:
     void startMotion() override;
