@@ -31,7 +31,8 @@ void StrokePieceLayer::setGeometry(QSize pixels, double devicePixelRatio)
         m_touched = {};
         return;
     }
-    m_image = QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), pixels.width() * 4,
+    m_image = QImage(
+        static_cast<uchar*>(data), pixels.width(), pixels.height(), pixels.width() * 4,
         QImage::Format_ARGB32_Premultiplied, [](void* memory) { std::free(memory); }, data);
     m_touched = {};
 }
@@ -79,10 +80,13 @@ void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, Q
     }
     for (int i = 0; i <= chords; ++i) {
         const double t = double(i) / chords;
-        points[std::size_t(i)] = piece.curved ? (1 - t) * (1 - t) * s + 2 * (1 - t) * t * c + t * t * e : s + (e - s) * t;
+        points[std::size_t(i)]
+            = piece.curved ? (1 - t) * (1 - t) * s + 2 * (1 - t) * t * c + t * t * e : s + (e - s) * t;
     }
     const double radius = std::max(width, 0.0) / 2.0 * m_dpr;
     const double outer = radius + 0.5;
+    // Within this of a chord a pixel is fully covered: no root to take.
+    const double inner2 = outer > 1 ? (outer - 1) * (outer - 1) : -1;
     colour.setAlpha(255);
     const QRgb opaque = colour.rgb();
     // A pixel's coverage falls with its distance to the nearest chord, so the largest coverage
@@ -106,7 +110,7 @@ void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, Q
                 const double distance2 = dx * dx + dy * dy;
                 if (distance2 >= outer * outer)
                     continue;
-                const double coverage = std::min(outer - std::sqrt(distance2), 1.0);
+                const double coverage = distance2 <= inner2 ? 1.0 : std::min(outer - std::sqrt(distance2), 1.0);
                 const int alpha = int(coverage * 255.0 + 0.5);
                 if (alpha > qAlpha(row[x]))
                     row[x] = qPremultiply(qRgba(qRed(opaque), qGreen(opaque), qBlue(opaque), alpha));
@@ -125,7 +129,8 @@ void StrokePieceLayer::stampMoving(const ElementPainter::Piece& piece, double wi
         m_underMoving = QImage(std::max(r.width(), m_underMoving.width()), std::max(r.height(), m_underMoving.height()),
             QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < r.height(); ++y)
-        std::memcpy(m_underMoving.scanLine(y), m_image.constScanLine(r.y() + y) + r.x() * 4, std::size_t(r.width()) * 4);
+        std::memcpy(
+            m_underMoving.scanLine(y), m_image.constScanLine(r.y() + y) + r.x() * 4, std::size_t(r.width()) * 4);
     stamp(piece, width, colour);
 }
 
@@ -133,7 +138,8 @@ void StrokePieceLayer::takeBackMoving()
 {
     const QRect r = m_underMovingRect;
     for (int y = 0; y < r.height(); ++y)
-        std::memcpy(m_image.scanLine(r.y() + y) + r.x() * 4, m_underMoving.constScanLine(y), std::size_t(r.width()) * 4);
+        std::memcpy(
+            m_image.scanLine(r.y() + y) + r.x() * 4, m_underMoving.constScanLine(y), std::size_t(r.width()) * 4);
     m_underMovingRect = {};
 }
 

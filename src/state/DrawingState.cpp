@@ -6,9 +6,12 @@
 #include "state/ColorHex.h"
 #include "state/SettingsStore.h"
 
+#include <QByteArray>
+#include <QRandomGenerator>
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -23,6 +26,18 @@ constexpr double kMinimumEraserRadius = 24.0;
 // A stored size outside the settings' ranges reads as these, as an absent one does.
 static_assert(settingInfo(SettingKey::defaultThickness).numberDefault == 3.0);
 static_assert(settingInfo(SettingKey::gridSize).numberDefault == 20.0);
+
+// A random (version 4) identifier from Qt's seeded generator. QUuid::createUuid() asks the
+// system's entropy source for each one, which costs more than the rest of a stroke's point.
+QUuid freshId()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), int(sizeof(words)));
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // the RFC 4122 variant
+    return QUuid::fromRfc4122(bytes);
+}
 
 double snap(double value, double grid)
 {
@@ -287,7 +302,7 @@ QDateTime DrawingState::previewTimestamp() const
 ElementFields DrawingState::newElementFields(const QDateTime& timestamp) const
 {
     ElementFields fields;
-    fields.id = QUuid::createUuid();
+    fields.id = freshId();
     // A stroke keeps the tool it began with: a tool switched mid-drag applies to the next one.
     const DrawingTool tool = m_isDrawing ? m_strokeTool : m_selectedTool;
     fields.tool = tool;

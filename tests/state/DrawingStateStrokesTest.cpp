@@ -85,6 +85,8 @@ TEST_F(Strokes, StrokeLifecycleKeepsThePreviewOnTopWithAFreshIdPerPoint)
         EXPECT_EQ(preview->points, state->currentStroke());
         EXPECT_EQ(preview->points.size(), i + 1);
         previewIds.insert(preview->id);
+        EXPECT_EQ(preview->id.version(), QUuid::Random);
+        EXPECT_EQ(preview->id.variant(), QUuid::DCE);
     }
     EXPECT_EQ(previewIds.size(), 5);
     EXPECT_EQ(state->elements().first()->id, first);
