@@ -59,6 +59,13 @@ struct Scene {
     }
     static void waitUntilExposed(QWidget* view) { WindowFrames::waitUntilShown(view); }
     static void flush(QWidget* view) { WindowFrames::flush(view); }
+    // The next display frame: the view paints at most once a frame, so a frame's time passes
+    // on the manual clock before what is pending is painted.
+    void nextFrame()
+    {
+        clock.advance(std::chrono::milliseconds(17));
+        flush(view.get());
+    }
 
     InMemoryPreferences prefs;
     ManualScheduler clock;
@@ -81,11 +88,11 @@ void BM_FramePerPoint(benchmark::State& bench)
             next = 1;
         }
         scene.state.continueDrawing(points.at(next++));
-        Scene::flush(scene.view.get());
+        scene.nextFrame();
         if (next == points.size()) {
             bench.PauseTiming();
             scene.state.finishStroke();
-            Scene::flush(scene.view.get());
+            scene.nextFrame();
             points = strokePoints(random);
             next = 0;
             bench.ResumeTiming();
@@ -161,7 +168,7 @@ void BM_FullRepaint(benchmark::State& bench)
     double step = 1;
     for (auto _ : bench) {
         scene.state.moveSelected({step, 0});
-        Scene::flush(scene.view.get());
+        scene.nextFrame();
         step = -step;
     }
     scene.state.endMoveGesture();
@@ -176,7 +183,7 @@ void BM_LayerRebuild(benchmark::State& bench)
     for (auto _ : bench) {
         scene.state.clearAll();
         scene.state.undo();
-        Scene::flush(scene.view.get());
+        scene.nextFrame();
     }
     bench.counters["strokes"] = double(scene.state.elements().size());
 }
@@ -191,7 +198,7 @@ void BM_ShowCanvas(benchmark::State& bench)
         scene.view->hide();
         scene.view->show();
         Scene::waitUntilExposed(scene.view.get());
-        Scene::flush(scene.view.get());
+        scene.nextFrame();
     }
     bench.counters["paints/iteration"] = double(scene.counter.paints) / double(bench.iterations());
 }
