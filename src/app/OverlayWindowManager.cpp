@@ -45,10 +45,13 @@ OverlayWindowManager::ToolbarContentFactory& toolbarContentFactory()
 const QString kHasPromptedAccessibility = QStringLiteral("hasPromptedAccessibility");
 const QString kToolbarTheme = QStringLiteral("toolbarTheme");
 
-// A frameless, translucent top-level window that shows `content` edge to edge.
+// A frameless, translucent top-level window that shows `content` edge to edge. It bypasses
+// the window manager: desktops differ in how they fit, layer, hide and frame windows of any
+// type, and none of that may touch the canvases and panels; their stacking is ours.
 QWidget* makeOverlayWindow(Qt::WindowFlags flags, WindowRole role)
 {
-    auto* window = new QWidget(nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    auto* window = new QWidget(
+        nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setAttribute(Qt::WA_ShowWithoutActivating, role == WindowRole::panel);
     auto* layout = new QVBoxLayout(window);
@@ -72,6 +75,29 @@ void orderOut(QWidget* window)
 {
     window->hide();
 }
+
+// No window manager gives a canvas the keyboard when it is clicked: the canvas takes it itself,
+// so that a text field opened by the click gets the typed keys.
+class FocusOnPress final : public QObject {
+public:
+    explicit FocusOnPress(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !m_window->isActiveWindow())
+            m_window->activateWindow();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 // Paints the lifted view's shadow in the margin its panel leaves around it.
 class PanelShadow final : public QObject {
@@ -239,6 +265,7 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
         window->layout()->addWidget(new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window));
+        new FocusOnPress(window);
         WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
         orderOut(window);
         m_canvasWindows.insert(id, window);
@@ -266,7 +293,6 @@ void OverlayWindowManager::buildToolbarPanel()
     }
     orderOut(panel);
     m_toolbarPanel = panel;
-    attachToolbarToMainCanvas();
     applyToolbarTheme();
 }
 
@@ -364,8 +390,10 @@ void OverlayWindowManager::restoreCanvasLevel()
 
 void OverlayWindowManager::makeMainCanvasKey()
 {
+    // The settings window and the tutorial keep the keyboard while they float above the canvases.
     QWidget* canvas = mainCanvas();
-    if (canvas && canvas->isVisible() && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
+    if (canvas && canvas->isVisible() && !m_settingsWindowOpen
+        && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
         canvas->activateWindow();
 }
 
@@ -453,28 +481,8 @@ void OverlayWindowManager::screensChanged()
         it = m_canvasWindows.erase(it);
     }
     buildCanvasWindows(QGuiApplication::screens());
-    attachToolbarToMainCanvas();
     if (m_isOverlayActive)
         showAll();
-}
-
-void OverlayWindowManager::attachToolbarToMainCanvas()
-{
-    // Window managers keep a transient above its parent, in the parent's layer: a focused
-    // screen-sized canvas counts as full screen and would otherwise cover the panel.
-    QWidget* canvas = mainCanvas();
-    if (!m_toolbarPanel || !canvas)
-        return;
-    QWindow* panel = m_toolbarPanel->windowHandle();
-    if (panel->transientParent() == canvas->windowHandle())
-        return;
-    const bool shown = panel->isVisible();
-    // The hint is read when the window is mapped.
-    if (shown)
-        m_toolbarPanel->hide();
-    panel->setTransientParent(canvas->windowHandle());
-    if (shown)
-        orderFrontRegardless(m_toolbarPanel);
 }
 
 void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
@@ -595,10 +603,7 @@ QColor OverlayWindowManager::sampleEdgeColor(const QImage& picture)
 
 void OverlayWindowManager::showLiftedCapture(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID)
 {
-    // Outside the window manager's stacking: a window manager may keep the focused full-screen
-    // canvas above every window it manages, but not above one it does not manage.
-    QWidget* panel = makeOverlayWindow(
-        Qt::Tool | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint, WindowRole::panel);
+    QWidget* panel = makeOverlayWindow(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel);
     panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
     // The panel's frame is the picture's; the window around it leaves room for the shadow.
     const QMargins margins = LiftedCaptureView::kShadowMargins;

@@ -105,7 +105,6 @@ private:
     };
 
     void showAll();
-    void attachToolbarToMainCanvas();
     void hideAll();
     void buildCanvasWindows(const QList<QScreen*>& screens);
     void buildToolbarPanel();

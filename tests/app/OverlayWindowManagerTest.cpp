@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
@@ -134,12 +135,12 @@ TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
     EXPECT_EQ(panel == nullptr ? QRect() : panel->geometry(),
         OverlayWindowManager::toolbarFrame(QGuiApplication::primaryScreen()->geometry()));
     EXPECT_FALSE(manager().isActive());
-    // Stacked with the main canvas, so a window manager cannot lift the canvas over it.
-    const QWidget* mainCanvas = manager().canvasWindow(DisplayIdentifiers::displayID(QGuiApplication::primaryScreen()));
-    ASSERT_NE(mainCanvas, nullptr);
-    EXPECT_EQ(panel->windowHandle()->transientParent(), mainCanvas->windowHandle());
-    for (QWidget* canvas : manager().canvasWindowList())
+    // Out of the window manager's hands: no desktop fits them to its work area or restacks them.
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    for (QWidget* canvas : manager().canvasWindowList()) {
         EXPECT_FALSE(canvas->isVisible());
+        EXPECT_TRUE(canvas->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    }
     EXPECT_TRUE(delegate->hasMainHotkey());
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'p', KeyModifier::command | KeyModifier::shift)});
 }
@@ -211,6 +212,35 @@ TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
     grabber.press(combo(U'k', KeyModifier::control | KeyModifier::option));
     scheduler.advance(milliseconds(0));
     EXPECT_TRUE(manager().isActive());
+}
+
+struct RecordingNotifier final : DesktopNotifier {
+    QStringList posts;
+    void post(const QString& title, const QString& message) override { posts << title + QLatin1Char('|') + message; }
+};
+
+TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
+{
+    RecordingNotifier notifier;
+    grabber.takeByOtherProgram(combo(U'p', KeyModifier::command | KeyModifier::shift));
+    grabber.takeByOtherProgram(combo(U'l', KeyModifier::control | KeyModifier::option));
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setDesktopNotifier(&notifier);
+    delegate->applicationDidFinishLaunching();
+    ASSERT_EQ(notifier.posts.size(), 1);
+    EXPECT_TRUE(notifier.posts[0].contains(QStringLiteral("Super+Shift+P is already used")));
+    EXPECT_TRUE(notifier.posts[0].contains(QStringLiteral("Settings")));
+
+    // The user picks another taken one, then tries it again: each is said once.
+    for (int i = 0; i < 2; ++i)
+        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥L"));
+    ASSERT_EQ(notifier.posts.size(), 2);
+    EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Alt+Ctrl+L")));
+
+    // A free one is not announced.
+    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(notifier.posts.size(), 2);
+    EXPECT_TRUE(delegate->hasMainHotkey());
 }
 
 TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)
