@@ -19,9 +19,11 @@
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
+#include "ui/SharedColorPanel.h"
 #include "ui/ToolTooltipController.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
@@ -324,6 +326,7 @@ void OverlayWindowManager::showAll()
     }
     if (m_toolbarPanel)
         orderFrontRegardless(m_toolbarPanel);
+    observeColorPanel();
     applyModeToWindows();
     makeMainCanvasKey();
     WindowSystem::shared().activateApplication();
@@ -337,11 +340,31 @@ void OverlayWindowManager::hideAll()
     if (m_toolbarPanel)
         orderOut(m_toolbarPanel);
     dismissAllLiftedCaptures();
+    QObject::disconnect(m_colorPanelObserver);
+    WindowSystem::shared().setLevel(SharedColorPanel::panel()->windowHandle(), WindowLevel::floating);
     removeGlobalKeyMonitor();
     m_toolHotkeyManager->unregisterAll();
     ToolTooltipController::shared().hide();
     // Each hide is one completed use for the review prompt.
     ReviewManager::recordCompletedSession();
+}
+
+void OverlayWindowManager::observeColorPanel()
+{
+    QWidget* colour = SharedColorPanel::panel();
+    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+    // One observation, however often the overlay is shown; each showing raises it again.
+    QObject::disconnect(m_colorPanelObserver);
+    m_colorPanelObserver = connect(colour->windowHandle(), &QWindow::visibleChanged, this, [this, colour](bool shown) {
+        if (!shown)
+            return;
+        later([colour] {
+            WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+            if (colour->isVisible())
+                orderFrontRegardless(colour);
+            colour->raise();
+        });
+    });
 }
 
 void OverlayWindowManager::toggleWhiteboardMode()

@@ -106,6 +106,8 @@ private:
 
     void showAll();
     void hideAll();
+    // The shared colour panel floats above the canvases while the overlay is shown.
+    void observeColorPanel();
     void buildCanvasWindows(const QList<QScreen*>& screens);
     void buildToolbarPanel();
     void installToolObserver();
@@ -137,6 +139,7 @@ private:
     QList<LiftedCapture> m_liftedCaptures;
     bool m_isOverlayActive = false;
     bool m_settingsWindowOpen = false;
+    QMetaObject::Connection m_colorPanelObserver;
     std::optional<quint64> m_keyMonitor;
     std::optional<quint64> m_globalKeyMonitor;
     std::optional<quint64> m_globalDrawKeyMonitor;

@@ -14,9 +14,11 @@
 #include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "ui/SharedColorPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -241,6 +243,35 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
     NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
     EXPECT_EQ(notifier.posts.size(), 2);
     EXPECT_TRUE(delegate->hasMainHotkey());
+}
+
+TEST_F(ShellFixture, TheColourPanelFloatsAboveTheCanvasesOnlyWhileTheOverlayIsShown)
+{
+    launch();
+    QColorDialog* colour = SharedColorPanel::panel();
+    const auto level = [&] { return WindowSystem::shared().level(colour->windowHandle()); };
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::popUp);
+    // Whatever set it lower meanwhile, showing the panel raises it again on the next turn.
+    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::normal);
+    colour->show();
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(level(), WindowLevel::popUp);
+    colour->hide();
+
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::floating);
+    // Hidden, the overlay no longer watches it.
+    colour->show();
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(level(), WindowLevel::floating);
+    colour->hide();
+
+    // Shown twice in a row, one observation.
+    manager().toggleOverlay();
+    manager().toggleOverlay();
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::popUp);
 }
 
 TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)

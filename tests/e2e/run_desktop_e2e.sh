@@ -54,10 +54,15 @@ drag 300 776 600 776
 shot_until "$out/01-over-dock.png" 5 colour_at 450 776 "$pen" 40 \
   && pass "a stroke over the dock draws" || fail "over the dock the pixel is $(pixel "$out/01-over-dock.png" 450 776)"
 
-# --- a toolbar click: the highlighter, then the pen button back ---
+# --- the toolbar moves by its grip, though no window manager moves it ---
 panel=$(xdotool search --onlyvisible --name "Markora Toolbar" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$panel")"
+drag $((X + 43)) $((Y + 23)) $((X + 43)) $((Y + 23 - 200))
+eval "$(xdotool getwindowgeometry --shell "$panel")"
 tx=$X ty=$Y
+((ty == 10)) && pass "the toolbar's grip moves it" || fail "the toolbar is at y $ty after a drag of its grip to 10"
+
+# --- a toolbar click: the highlighter, then the pen button back ---
 xdotool mousemove $((tx + 62)) $((ty + 152)) click 1
 sleep 0.4
 drag 300 200 600 200
@@ -68,6 +73,26 @@ shot_until "$out/02-toolbar.png" 5 translucent_at 450 200 \
   && pass "a toolbar click picks the highlighter" || fail "after the highlighter button the pixel is $(pixel "$out/02-toolbar.png" 450 200)"
 xdotool mousemove $((tx + 26)) $((ty + 152)) click 1
 sleep 0.4
+
+# --- the colour panel floats above the canvas and takes a click ---
+xdotool mousemove $((tx + 44)) $((ty + 616)) click 1
+colours=
+for _ in $(seq 100); do colours=$(xdotool search --onlyvisible --name "^Colors$" | head -1); [[ -n $colours ]] && break; sleep 0.1; done
+if [[ -n $colours ]]; then
+  sleep 0.5
+  # The first basic colour of the third row is blue; measured from the panel's own origin.
+  read -r cx cy < <(xwininfo -id "$colours" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  xdotool mousemove $((cx + 24)) $((cy + 90)) click 1
+  sleep 0.4
+  import -window root "$out/02b-colours.png"
+  xdotool key Escape
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "^Colors$" >/dev/null || break; sleep 0.1; done
+  drag 300 250 600 250
+  shot_until "$out/02c-blue.png" 5 colour_at 450 250 "0,0,255" 40 && pass "a colour picked in the colour panel draws" \
+    || fail "after picking blue in the colour panel the stroke is $(pixel "$out/02c-blue.png" 450 250)"
+else
+  fail "the colour well opened no colour panel"
+fi
 
 # --- the settings window takes a click after a stroke beside it ---
 "$markora" --settings >>"$out/second-start.log" 2>&1
@@ -89,6 +114,16 @@ shot_until "$out/04-page-b.png" 5 title_changed \
   && pass "after a stroke beside it, the settings window takes a click" \
   || { fail "the click on the settings sidebar did not reach it"; xwininfo -root -children | grep -i markora; }
 import -window root "$out/04-settings.png"
+# The main hotkey's recorder on the General page gets the keys while it listens.
+xdotool mousemove $((sx + 83)) $((sy + 169)) click 1
+sleep 0.6
+xdotool mousemove $((sx + 560)) $((sy + 131)) click 1
+sleep 0.6
+xdotool key ctrl+alt+k
+wait_for_line "$out/markora.log" "Hotkey registered (id: [0-9]*, keyCode: 40)" 5 \
+  && pass "the settings window's recorder takes Ctrl+Alt+K as the new hotkey" \
+  || fail "the recorder did not get Ctrl+Alt+K (focus: $(xdotool getwindowfocus getwindowname 2>&1))"
+import -window root "$out/04b-recorded.png"
 xdotool key Escape
 for _ in $(seq 50); do xdotool search --onlyvisible --name "Markora Settings" >/dev/null || break; sleep 0.1; done
 xdotool search --onlyvisible --name "Markora Settings" >/dev/null && fail "Escape left the settings window open" \
@@ -139,10 +174,10 @@ xwininfo -id "$panel" | grep -q IsViewable && pass "the pill is still mapped aft
   || fail "the toolbar is no longer mapped: $(xwininfo -id "$panel" | grep 'Map State')"
 
 # --- hide ---
-xdotool key super+shift+p
+xdotool key ctrl+alt+k
 sleep 0.5
-xdotool key super+shift+p
-wait_hidden && pass "Super+Shift+P hides the overlay" || fail "the canvas is still shown"
+xdotool key ctrl+alt+k
+wait_hidden && pass "the recorded hotkey returns to draw mode, then hides the overlay" || fail "the canvas is still shown"
 import -window root "$out/08-hidden.png"
 
 # --- what the desktop itself holds ---
@@ -160,6 +195,7 @@ timeout 10 "$markora" --quit >>"$out/second-start.log" 2>&1
 for _ in $(seq 50); do kill -0 "$markora_pid" 2>/dev/null || break; sleep 0.1; done
 
 # The main hotkey held through XInput 2: reported on the console and once on the desktop.
+fresh_user
 "$holder" --xinput >"$out/holder.log" 2>&1 &
 pids+=($!)
 wait_for_line "$out/holder.log" holding 10 || fail "the holder could not grab Super+Shift+P: $(cat "$out/holder.log")"

@@ -138,10 +138,6 @@ std::uint32_t X11WindowSystem::topLevelOf(std::uint32_t window)
 void X11WindowSystem::restack()
 {
     m_restackPending = false;
-    struct Ours {
-        int level;
-        bool movable;
-    };
     QHash<xcb_window_t, Ours> ours;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible() || !window->handle())
@@ -154,10 +150,10 @@ void X11WindowSystem::restack()
         if (top == XCB_WINDOW_NONE)
             continue;
         if (it != m_windows.constEnd())
-            ours.insert(top, {it->level, bypasses});
+            ours.insert(top, {it->level, bypasses, it->role == WindowRole::canvas ? window : nullptr});
         else
             // A dialog or alert of ours that nobody levelled floats above the overlay.
-            ours.insert(top, {bypasses ? kPopupMenuLevel : WindowLevel::popUp, false});
+            ours.insert(top, {bypasses ? kPopupMenuLevel : WindowLevel::popUp, false, nullptr});
     }
     if (ours.isEmpty())
         return;
@@ -200,8 +196,56 @@ void X11WindowSystem::restack()
                 m_connection, move.window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
         }
     }
-    if (!moves.empty())
-        xcb_flush(m_connection);
+    cutInputHoles(ours);
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
+{
+    // A window manager restacks a window it manages on its own terms, on a click for one, and
+    // only then do we put the canvases back below it. The canvases let the pointer through
+    // wherever one of our higher windows lies, so that such a click still reaches that window.
+    QHash<xcb_window_t, xcb_get_geometry_cookie_t> cookies;
+    for (auto it = ours.constBegin(); it != ours.constEnd(); ++it)
+        cookies.insert(it.key(), xcb_get_geometry(m_connection, it.key()));
+    QHash<xcb_window_t, QRect> frames;
+    for (auto it = cookies.constBegin(); it != cookies.constEnd(); ++it) {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, it.value(), nullptr), &std::free);
+        if (geometry)
+            frames.insert(it.key(),
+                QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                    geometry->height + 2 * geometry->border_width));
+    }
+    for (auto it = ours.constBegin(); it != ours.constEnd(); ++it) {
+        QWindow* canvas = it->canvas;
+        if (!canvas || !frames.contains(it.key()))
+            continue;
+        const xcb_window_t id = it.key();
+        // Passing everything through already (interact mode): Qt's empty input region stands.
+        if (canvas->flags().testFlag(Qt::WindowTransparentForInput)) {
+            m_inputHoles.remove(id);
+            continue;
+        }
+        const QRect frame = frames.value(id);
+        QRegion holes;
+        for (auto other = ours.constBegin(); other != ours.constEnd(); ++other)
+            if (!other->movable && other->level > it->level && frames.contains(other.key()))
+                holes += frames.value(other.key()).intersected(frame).translated(-frame.topLeft());
+        if (m_inputHoles.value(id) == holes)
+            continue;
+        m_inputHoles.insert(id, holes);
+        if (holes.isEmpty()) {
+            xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+            continue;
+        }
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& r : QRegion(QRect(QPoint(0, 0), frame.size())) - holes)
+            rects.push_back(
+                {std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+            std::uint32_t(rects.size()), rects.data());
+    }
 }
 
 void X11WindowSystem::restackSoon()

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QHash>
+#include <QRegion>
 
 #include <cstdint>
 
@@ -34,9 +35,18 @@ private:
     // The child of the root that holds `window`: itself, or the window manager's frame.
     std::uint32_t topLevelOf(std::uint32_t window);
     void restackSoon();
+    struct Ours {
+        int level = 0;
+        bool movable = false;
+        // Set for a canvas: the pointer passes through it where a higher window of ours lies.
+        QWindow* canvas = nullptr;
+    };
+    void cutInputHoles(const QHash<std::uint32_t, Ours>& ours);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
     QHash<QByteArray, std::uint32_t> m_atoms;
     bool m_restackPending = false;
+    // The parts of each canvas that let the pointer through, as last given to the server.
+    QHash<std::uint32_t, QRegion> m_inputHoles;
 };
