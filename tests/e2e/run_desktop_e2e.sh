@@ -7,7 +7,7 @@
 set -uo pipefail
 wm=$1 markora=$2 recorder=$3 dock=$4 holder=$5 out=$6
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/clicks.txt
+rm -f "$out"/*.png "$out"/*.log "$out"/clicks.txt "$out"/exported*
 
 for tool in Xvfb xcompmgr xdotool import xdpyinfo xwininfo dunst dunstctl; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -92,6 +92,42 @@ if [[ -n $colours ]]; then
     || fail "after picking blue in the colour panel the stroke is $(pixel "$out/02c-blue.png" 450 250)"
 else
   fail "the colour well opened no colour panel"
+fi
+
+# --- the export file dialog opens above the canvas and saves ---
+top_level() { # window -> the child of the root that holds it
+  local w=$1 parent
+  while parent=$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id/ {print $4}') \
+    && [[ -n $parent && $parent != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]]; do
+    w=$parent
+  done
+  printf '%d\n' "$w"
+}
+stacked_above() { # a b: a's top-level lies above b's
+  local a b order
+  a=$(top_level "$1") b=$(top_level "$2")
+  order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}' | while read -r w; do printf '%d\n' "$w"; done)
+  (($(grep -n "^$a$" <<<"$order" | cut -d: -f1) < $(grep -n "^$b$" <<<"$order" | cut -d: -f1)))
+}
+xdotool mousemove $((tx + 26)) $((ty + 686)) click 1
+sleep 0.6
+xdotool mousemove $((tx + 80)) $((ty + 712)) click 1
+dialog=
+for _ in $(seq 100); do dialog=$(xdotool search --onlyvisible --name "^Export Annotations$" | head -1); [[ -n $dialog ]] && break; sleep 0.1; done
+if [[ -n $dialog ]]; then
+  sleep 0.5
+  stacked_above "$dialog" "$canvas" && pass "the export dialog lies above the canvas" \
+    || fail "the export dialog lies below the canvas"
+  import -window root "$out/02d-export-dialog.png"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$out/exported"
+  xdotool key Return
+  exported() { compgen -G "$out/exported*" >/dev/null; }
+  for _ in $(seq 100); do exported && break; sleep 0.1; done
+  exported && pass "the export dialog takes the typed name and saves" \
+    || fail "the export dialog saved nothing"
+else
+  fail "the toolbar's export opened no dialog"
 fi
 
 # --- the settings window takes a click after a stroke beside it ---
