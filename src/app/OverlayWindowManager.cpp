@@ -518,11 +518,23 @@ void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
     const QSize newSize = *fitted;
     // Dropped if the panel goes first; the frame is read when the change runs.
     Scheduler::shared().after(std::chrono::milliseconds(0), panel, [panel, newSize] {
-        // Top-left origin: keeping y keeps the top edge, the panel grows or shrinks downwards.
-        const QRect frame = panel->geometry();
-        panel->setGeometry(frame.x(), frame.y(), newSize.width(), newSize.height());
+        const QScreen* screen = panel->screen();
+        panel->setGeometry(fittedPanelFrame(panel->geometry(), newSize, screen ? screen->geometry() : QRect()));
         panel->update();
     });
+}
+
+QRect OverlayWindowManager::fittedPanelFrame(const QRect& current, QSize size, const QRect& screen)
+{
+    // Top-left origin: keeping y keeps the top edge, the panel grows or shrinks downwards. No
+    // window manager keeps it on the screen, so a panel that would grow past the bottom edge
+    // rises just enough to end there, and never above the top.
+    QRect frame(current.topLeft(), size);
+    if (!screen.isEmpty() && frame.bottom() > screen.bottom())
+        frame.moveBottom(screen.bottom());
+    if (!screen.isEmpty() && frame.top() < screen.top())
+        frame.moveTop(screen.top());
+    return frame;
 }
 
 // --- Cut-and-move panels -----------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
     static QRect toolbarFrame(const QRect& mainScreen);
     // None when the rounded-up size equals the current one.
     static std::optional<QSize> fittedPanelSize(QSize current, QSizeF reported);
+    // The panel's frame at its new size, on its screen.
+    static QRect fittedPanelFrame(const QRect& current, QSize size, const QRect& screen);
     static void promptForAccessibilityOnce(AccessibilityTrust& trust, Preferences& preferences);
 
 private:

@@ -68,6 +68,23 @@ TEST(OverlayRulesTest, ToolbarFrameAndFitting)
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 380), QSizeF(71.2, 300.4)), QSize(72, 301));
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(71.2, 300.4)), std::nullopt);
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(72, 301)), std::nullopt);
+
+    // The top edge stays unless the panel would leave its screen.
+    struct Case {
+        QRect current;
+        QSize size;
+        QRect frame;
+    };
+    const QRect screen(0, 0, 1280, 800);
+    for (const Case& c : {
+             Case{QRect(20, 210, 72, 380), QSize(88, 300), QRect(20, 210, 88, 300)},
+             Case{QRect(20, 210, 72, 380), QSize(134, 712), QRect(20, 88, 134, 712)},
+             Case{QRect(20, 210, 72, 380), QSize(134, 900), QRect(20, 0, 134, 900)},
+             Case{QRect(1300, 210, 72, 380), QSize(134, 712), QRect(1300, 88, 134, 712)},
+         })
+        EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(c.current, c.size, screen), c.frame);
+    EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(QRect(20, 210, 72, 380), QSize(134, 712), QRect()),
+        QRect(20, 210, 134, 712));
 }
 
 struct UntrustedProcess : AccessibilityTrust {

@@ -57,7 +57,7 @@ shot_until "$out/01-over-dock.png" 5 colour_at 450 776 "$pen" 40 \
 # --- the toolbar moves by its grip, though no window manager moves it ---
 panel=$(xdotool search --onlyvisible --name "Markora Toolbar" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$panel")"
-drag $((X + 43)) $((Y + 23)) $((X + 43)) $((Y + 23 - 200))
+drag $((X + 43)) $((Y + 23)) $((X + 43)) 33
 eval "$(xdotool getwindowgeometry --shell "$panel")"
 tx=$X ty=$Y
 ((ty == 10)) && pass "the toolbar's grip moves it" || fail "the toolbar is at y $ty after a drag of its grip to 10"
@@ -115,7 +115,8 @@ xdotool mousemove $((tx + 80)) $((ty + 712)) click 1
 dialog=
 for _ in $(seq 100); do dialog=$(xdotool search --onlyvisible --name "^Export Annotations$" | head -1); [[ -n $dialog ]] && break; sleep 0.1; done
 if [[ -n $dialog ]]; then
-  sleep 0.5
+  # A window manager may restack the dialog on its own terms for a moment; ours follows.
+  for _ in $(seq 50); do stacked_above "$dialog" "$canvas" && break; sleep 0.1; done
   stacked_above "$dialog" "$canvas" && pass "the export dialog lies above the canvas" \
     || fail "the export dialog lies below the canvas"
   import -window root "$out/02d-export-dialog.png"
