@@ -40,11 +40,16 @@ markora_pid=$!
 pids+=($markora_pid)
 wait_for_line "$out/markora.log" "Hotkey registered (id: 1," 15 || fail "Markora registered no main hotkey"
 
+frame_of() { # window -> x y width height of its own area on the screen, without the frame around it
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF}
+    END {print x, y, w, h}'
+}
+
 # --- show, with the dock present ---
 xdotool key super+shift+p
 wait_shown && pass "Super+Shift+P shows the canvas" || { fail "no canvas"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
 canvas=$(xdotool search --onlyvisible --name "Markora Canvas" | head -1)
-geometry=$(xwininfo -id "$canvas" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h "+" x "+" y}')
+geometry=$(frame_of "$canvas" | awk '{print $3 "x" $4 "+" $1 "+" $2}')
 [[ $geometry == 1280x800+0+0 ]] && pass "the canvas covers the whole screen ($geometry)" \
   || fail "the canvas is $geometry, not the screen's 1280x800+0+0"
 
@@ -81,7 +86,7 @@ for _ in $(seq 100); do colours=$(xdotool search --onlyvisible --name "^Colors$"
 if [[ -n $colours ]]; then
   sleep 0.5
   # The first basic colour of the third row is blue; measured from the panel's own origin.
-  read -r cx cy < <(xwininfo -id "$colours" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+  read -r cx cy _ _ < <(frame_of "$colours")
   xdotool mousemove $((cx + 24)) $((cy + 90)) click 1
   sleep 0.4
   import -window root "$out/02b-colours.png"
@@ -137,15 +142,16 @@ settings=
 for _ in $(seq 100); do settings=$(xdotool search --onlyvisible --name "Markora Settings" | head -1); [[ -n $settings ]] && break; sleep 0.1; done
 [[ -n $settings ]] || fail "no settings window"
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$settings")"
-sx=$X sy=$Y
+read -r sx sy _ _ < <(frame_of "$settings")
 page_title() { import -window root -crop 200x36+$((sx + 190))+$((sy + 20)) "$1"; }
 xdotool mousemove $((sx + 83)) $((sy + 212)) click 1
 sleep 0.6
 page_title "$out/03-page-a.png"
 drag 1000 600 1200 600
 xdotool mousemove $((sx + 83)) $((sy + 298)) click 1
-changed_from() { (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > 50)); }
+changed_from() { # a b [pixels]: more than that many pixels differ
+  (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > ${3:-50}))
+}
 title_changed() { page_title "$1"; changed_from "$out/03-page-a.png" "$1"; }
 shot_until "$out/04-page-b.png" 5 title_changed \
   && pass "after a stroke beside it, the settings window takes a click" \
@@ -172,15 +178,20 @@ tutorial=
 for _ in $(seq 100); do tutorial=$(xdotool search --onlyvisible --name "^Markora$" | head -1); [[ -n $tutorial ]] && break; sleep 0.1; done
 if [[ -n $tutorial ]]; then
   sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$tutorial")"
-  ux=$X uy=$Y uw=$WIDTH uh=$HEIGHT
-  import -window root -crop ${uw}x$((uh - 90))+$ux+$uy "$out/05-tutorial-a.png"
-  xdotool mousemove $((ux + uw - 70)) $((uy + uh - 40)) click 1
-  tutorial_moved() { import -window root -crop ${uw}x$((uh - 90))+$ux+$uy "$1"; changed_from "$out/05-tutorial-a.png" "$1"; }
+  read -r ux uy uw uh < <(frame_of "$tutorial")
+  # The page dots under the text: the lit one moves with the page (the pictures above animate).
+  dots() { import -window root -crop 100x16+$((ux + uw / 2 - 50))+$((uy + 421)) "$1"; }
+  dots "$out/05-tutorial-a.png"
+  xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1
+  tutorial_moved() { dots "$1"; changed_from "$out/05-tutorial-a.png" "$1" 20; }
   shot_until "$out/05-tutorial-b.png" 5 tutorial_moved && pass "the tutorial's Next turns the page" \
     || fail "the tutorial's Next did not take the click"
   import -window root "$out/05-tutorial.png"
-  xdotool windowclose "$tutorial" 2>/dev/null || xdotool windowunmap "$tutorial"
+  # The remaining pages, then the last page's button in the same place finishes it.
+  for _ in 1 2 3; do sleep 0.8; xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1; done
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done
+  xdotool search --onlyvisible --name "^Markora$" >/dev/null && fail "the tutorial's last button did not finish it" \
+    || pass "the tutorial's last button finishes it"
 else
   fail "no tutorial window"
 fi
@@ -188,11 +199,12 @@ fi
 # --- text entry on the canvas ---
 xdotool mousemove $((tx + 62)) $((ty + 224)) click 1
 sleep 0.4
-import -window root -crop 300x60+600+480 "$out/06-text-before.png"
 xdotool mousemove 620 500 click 1
 sleep 0.5
+# Taken with the field open, so that only typed letters (not the field or its caret) count.
+import -window root -crop 300x60+600+480 "$out/06-text-before.png"
 xdotool type --delay 60 "Hello"
-text_shown() { import -window root -crop 300x60+600+480 "$1"; changed_from "$out/06-text-before.png" "$1"; }
+text_shown() { import -window root -crop 300x60+600+480 "$1"; changed_from "$out/06-text-before.png" "$1" 150; }
 shot_until "$out/06-text.png" 5 text_shown && pass "typed text appears in the canvas text field" \
   || fail "the canvas text field got no keys (focus: $(xdotool getwindowfocus getwindowname 2>&1))"
 xdotool key Return
