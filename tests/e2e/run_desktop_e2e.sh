@@ -46,8 +46,16 @@ frame_of() { # window -> x y width height of its own area on the screen, without
 }
 
 # --- show, with the dock present ---
-xdotool key super+shift+p
-wait_shown && pass "Super+Shift+P shows the canvas" || { fail "no canvas"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
+# mutter holds Super alone (its overlay key) and hands the keys pressed with it on; right after
+# it has started, a first press can end with it. One more press is allowed, and said.
+shown_by_hotkey() {
+  xdotool key super+shift+p
+  for _ in $(seq 50); do canvas_shown && return 0; sleep 0.1; done
+  echo "note: the first Super+Shift+P showed nothing on $wm; pressed again"
+  xdotool key super+shift+p
+  wait_shown
+}
+shown_by_hotkey && pass "Super+Shift+P shows the canvas" || { fail "no canvas"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
 canvas=$(xdotool search --onlyvisible --name "Markora Canvas" | head -1)
 geometry=$(frame_of "$canvas" | awk '{print $3 "x" $4 "+" $1 "+" $2}')
 [[ $geometry == 1280x800+0+0 ]] && pass "the canvas covers the whole screen ($geometry)" \
@@ -121,9 +129,10 @@ dialog=
 for _ in $(seq 100); do dialog=$(xdotool search --onlyvisible --name "^Export Annotations$" | head -1); [[ -n $dialog ]] && break; sleep 0.1; done
 if [[ -n $dialog ]]; then
   # A window manager may restack the dialog on its own terms for a moment; ours follows.
-  for _ in $(seq 50); do stacked_above "$dialog" "$canvas" && break; sleep 0.1; done
+  for _ in $(seq 100); do stacked_above "$dialog" "$canvas" && break; sleep 0.1; done
   stacked_above "$dialog" "$canvas" && pass "the export dialog lies above the canvas" \
-    || fail "the export dialog lies below the canvas"
+    || { fail "the export dialog ($(top_level "$dialog")) lies below the canvas ($(top_level "$canvas"))"
+      xwininfo -root -children | awk '/^ +0x/' | head -8; }
   import -window root "$out/02d-export-dialog.png"
   xdotool key ctrl+a
   xdotool type --delay 20 "$out/exported"
