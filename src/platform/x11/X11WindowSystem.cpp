@@ -9,6 +9,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -28,6 +29,9 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, std::uint32_t roo
     : m_connection(connection)
     , m_root(root)
 {
+    m_lookAgain.setSingleShot(true);
+    m_lookAgain.setInterval(500);
+    QObject::connect(&m_lookAgain, &QTimer::timeout, [this] { restack(); });
     // Every change of the root's stacking order reaches us, on top of what Qt selected.
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
@@ -186,6 +190,14 @@ void X11WindowSystem::restack()
             0});
     }
     const std::vector<WindowStacking::Move> moves = WindowStacking::plan(stack);
+    // While a managed window of ours lies above the canvases, look again now and then: a window
+    // manager that restacks it on its own terms does not always say so in a way we hear.
+    const bool managedAbove = std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& o) {
+        return !o.movable
+            && std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& m) { return m.movable && m.level < o.level; });
+    });
+    if (managedAbove && !m_lookAgain.isActive())
+        m_lookAgain.start();
     for (const WindowStacking::Move& move : moves) {
         if (move.below == 0) {
             const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRegion>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -47,6 +48,7 @@ private:
     std::uint32_t m_root;
     QHash<QByteArray, std::uint32_t> m_atoms;
     bool m_restackPending = false;
+    QTimer m_lookAgain;
     // The parts of each canvas that let the pointer through, as last given to the server.
     QHash<std::uint32_t, QRegion> m_inputHoles;
 };
