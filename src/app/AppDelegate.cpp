@@ -2,8 +2,8 @@
 
 #include "app/OverlayWindowManager.h"
 #include "app/StatusItem.h"
-#include "platform/KeyNames.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -211,22 +211,11 @@ void AppDelegate::globalHotkeyPressed()
 
 AppDelegate::Notice AppDelegate::hotkeyTakenNotice(KeyModifiers modifiers, quint32 keyCode)
 {
-    // Named as this desktop's keyboards label the keys, in the hotkey text's order.
-    QStringList keys;
-    if (modifiers.testFlag(KeyModifier::command))
-        keys << QStringLiteral("Super");
-    if (modifiers.testFlag(KeyModifier::shift))
-        keys << QStringLiteral("Shift");
-    if (modifiers.testFlag(KeyModifier::option))
-        keys << QStringLiteral("Alt");
-    if (modifiers.testFlag(KeyModifier::control))
-        keys << QStringLiteral("Ctrl");
-    QString key = QStringLiteral("key %1").arg(keyCode);
+    QString key;
     for (const KeyText::KeyTableEntry& entry : KeyText::kKeyTable)
         if (entry.code == keyCode)
-            key = entry.key == ' ' ? QStringLiteral("Space") : QString(QChar(entry.key)).toUpper();
-    keys << key;
-    const QString combination = keys.join(QLatin1Char('+'));
+            key = QString(QChar(entry.key));
+    const QString combination = KeyNames::text(KeyText::forHotkey(modifiers, key));
     return {QStringLiteral("Markora's hotkey is taken"),
         combination
             + QStringLiteral(" is already used by the desktop or another program, so it cannot show Markora. "

@@ -254,7 +254,7 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
     for (int i = 0; i < 2; ++i)
         NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥L"));
     ASSERT_EQ(notifier.posts.size(), 2);
-    EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Alt+Ctrl+L")));
+    EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Ctrl+Alt+L")));
 
     // A free one is not announced.
     NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
