@@ -2,6 +2,7 @@
 
 #include "app/OverlayWindowManager.h"
 #include "app/StatusItem.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/KeyNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
@@ -133,6 +135,8 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     m_mainHotkeyID
         = m_globalHotkeyManager->registerHotkey(m_mainHotkeyCode, m_mainHotkeyMods, {}, ShortcutNames::toggleOverlay());
+    if (!m_mainHotkeyID)
+        reportMainHotkeyTaken(m_mainHotkeyMods, m_mainHotkeyCode);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(
@@ -205,6 +209,32 @@ void AppDelegate::globalHotkeyPressed()
     toggleOverlay();
 }
 
+AppDelegate::Notice AppDelegate::hotkeyTakenNotice(KeyModifiers modifiers, quint32 keyCode)
+{
+    QString key;
+    for (const KeyText::KeyTableEntry& entry : KeyText::kKeyTable)
+        if (entry.code == keyCode)
+            key = QString(QChar(entry.key));
+    const QString combination = KeyNames::text(KeyText::forHotkey(modifiers, key));
+    return {QStringLiteral("Markora's hotkey is taken"),
+        combination
+            + QStringLiteral(" is already used by the desktop or another program, so it cannot show Markora. "
+                             "Choose another hotkey in Markora's Settings.")};
+}
+
+void AppDelegate::reportMainHotkeyTaken(KeyModifiers modifiers, quint32 keyCode)
+{
+    const Notice notice = hotkeyTakenNotice(modifiers, keyCode);
+    if (m_reportedTakenHotkeys.contains(notice.message))
+        return;
+    m_reportedTakenHotkeys.insert(notice.message);
+    if (!m_notifier) {
+        m_ownedNotifier = std::make_unique<DBusDesktopNotifier>();
+        m_notifier = m_ownedNotifier.get();
+    }
+    m_notifier->post(notice.title, notice.message);
+}
+
 void AppDelegate::toggleOverlay()
 {
     OverlayWindowManager* manager = m_overlayWindowManager;
@@ -253,6 +283,7 @@ void AppDelegate::handleHotkeyChanged(const Notification& notification)
         = m_globalHotkeyManager->registerHotkey(parsed->code, parsed->modifiers, {}, ShortcutNames::toggleOverlay());
     if (!newID) {
         say("⚠️ Keeping the previous hotkey");
+        reportMainHotkeyTaken(parsed->modifiers, parsed->code);
         return;
     }
     if (m_mainHotkeyID)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include <optional>
 
 class AnnotationStore;
+class DesktopNotifier;
 class OverlayWindowManager;
 class QMenu;
 class QWidget;
@@ -50,6 +52,17 @@ public:
     void handleLaunchRequest(LaunchRequest request);
 
     void globalHotkeyPressed() override;
+
+    // The main hotkey is held by the desktop or another program. A program started from the
+    // menu has no console, so the desktop's notification area says so, once per combination.
+    void reportMainHotkeyTaken(KeyModifiers modifiers, quint32 keyCode);
+    struct Notice {
+        QString title;
+        QString message;
+    };
+    static Notice hotkeyTakenNotice(KeyModifiers modifiers, quint32 keyCode);
+    // Without one, the desktop's notification service on the session bus.
+    void setDesktopNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
 
     void handleHotkeyChanged(const Notification& notification);
     void handleToolBindingsChanged();
@@ -96,6 +109,9 @@ private:
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_onboardingWindow;
     bool m_settingsCloseObserved = false;
+    DesktopNotifier* m_notifier = nullptr;
+    std::unique_ptr<DesktopNotifier> m_ownedNotifier;
+    QSet<QString> m_reportedTakenHotkeys;
     OnboardingFactory m_onboardingFactory;
     SettingsFactory m_settingsFactory;
     AnnotationStore* m_annotationStore = nullptr;

@@ -19,9 +19,11 @@
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
+#include "ui/SharedColorPanel.h"
 #include "ui/ToolTooltipController.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
@@ -45,10 +47,13 @@ OverlayWindowManager::ToolbarContentFactory& toolbarContentFactory()
 const QString kHasPromptedAccessibility = QStringLiteral("hasPromptedAccessibility");
 const QString kToolbarTheme = QStringLiteral("toolbarTheme");
 
-// A frameless, translucent top-level window that shows `content` edge to edge.
+// A frameless, translucent top-level window that shows `content` edge to edge. It bypasses
+// the window manager: desktops differ in how they fit, layer, hide and frame windows of any
+// type, and none of that may touch the canvases and panels; their stacking is ours.
 QWidget* makeOverlayWindow(Qt::WindowFlags flags, WindowRole role)
 {
-    auto* window = new QWidget(nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    auto* window = new QWidget(
+        nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setAttribute(Qt::WA_ShowWithoutActivating, role == WindowRole::panel);
     auto* layout = new QVBoxLayout(window);
@@ -72,6 +77,29 @@ void orderOut(QWidget* window)
 {
     window->hide();
 }
+
+// No window manager gives a canvas the keyboard when it is clicked: the canvas takes it itself,
+// so that a text field opened by the click gets the typed keys.
+class FocusOnPress final : public QObject {
+public:
+    explicit FocusOnPress(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !m_window->isActiveWindow())
+            m_window->activateWindow();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 // Paints the lifted view's shadow in the margin its panel leaves around it.
 class PanelShadow final : public QObject {
@@ -239,6 +267,7 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
         window->layout()->addWidget(new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window));
+        new FocusOnPress(window);
         WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
         orderOut(window);
         m_canvasWindows.insert(id, window);
@@ -266,7 +295,6 @@ void OverlayWindowManager::buildToolbarPanel()
     }
     orderOut(panel);
     m_toolbarPanel = panel;
-    attachToolbarToMainCanvas();
     applyToolbarTheme();
 }
 
@@ -298,6 +326,7 @@ void OverlayWindowManager::showAll()
     }
     if (m_toolbarPanel)
         orderFrontRegardless(m_toolbarPanel);
+    observeColorPanel();
     applyModeToWindows();
     makeMainCanvasKey();
     WindowSystem::shared().activateApplication();
@@ -311,11 +340,31 @@ void OverlayWindowManager::hideAll()
     if (m_toolbarPanel)
         orderOut(m_toolbarPanel);
     dismissAllLiftedCaptures();
+    QObject::disconnect(m_colorPanelObserver);
+    WindowSystem::shared().setLevel(SharedColorPanel::panel()->windowHandle(), WindowLevel::floating);
     removeGlobalKeyMonitor();
     m_toolHotkeyManager->unregisterAll();
     ToolTooltipController::shared().hide();
     // Each hide is one completed use for the review prompt.
     ReviewManager::recordCompletedSession();
+}
+
+void OverlayWindowManager::observeColorPanel()
+{
+    QWidget* colour = SharedColorPanel::panel();
+    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+    // One observation, however often the overlay is shown; each showing raises it again.
+    QObject::disconnect(m_colorPanelObserver);
+    m_colorPanelObserver = connect(colour->windowHandle(), &QWindow::visibleChanged, this, [this, colour](bool shown) {
+        if (!shown)
+            return;
+        later([colour] {
+            WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+            if (colour->isVisible())
+                orderFrontRegardless(colour);
+            colour->raise();
+        });
+    });
 }
 
 void OverlayWindowManager::toggleWhiteboardMode()
@@ -364,8 +413,10 @@ void OverlayWindowManager::restoreCanvasLevel()
 
 void OverlayWindowManager::makeMainCanvasKey()
 {
+    // The settings window and the tutorial keep the keyboard while they float above the canvases.
     QWidget* canvas = mainCanvas();
-    if (canvas && canvas->isVisible() && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
+    if (canvas && canvas->isVisible() && !m_settingsWindowOpen
+        && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
         canvas->activateWindow();
 }
 
@@ -453,28 +504,8 @@ void OverlayWindowManager::screensChanged()
         it = m_canvasWindows.erase(it);
     }
     buildCanvasWindows(QGuiApplication::screens());
-    attachToolbarToMainCanvas();
     if (m_isOverlayActive)
         showAll();
-}
-
-void OverlayWindowManager::attachToolbarToMainCanvas()
-{
-    // Window managers keep a transient above its parent, in the parent's layer: a focused
-    // screen-sized canvas counts as full screen and would otherwise cover the panel.
-    QWidget* canvas = mainCanvas();
-    if (!m_toolbarPanel || !canvas)
-        return;
-    QWindow* panel = m_toolbarPanel->windowHandle();
-    if (panel->transientParent() == canvas->windowHandle())
-        return;
-    const bool shown = panel->isVisible();
-    // The hint is read when the window is mapped.
-    if (shown)
-        m_toolbarPanel->hide();
-    panel->setTransientParent(canvas->windowHandle());
-    if (shown)
-        orderFrontRegardless(m_toolbarPanel);
 }
 
 void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
@@ -487,11 +518,23 @@ void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
     const QSize newSize = *fitted;
     // Dropped if the panel goes first; the frame is read when the change runs.
     Scheduler::shared().after(std::chrono::milliseconds(0), panel, [panel, newSize] {
-        // Top-left origin: keeping y keeps the top edge, the panel grows or shrinks downwards.
-        const QRect frame = panel->geometry();
-        panel->setGeometry(frame.x(), frame.y(), newSize.width(), newSize.height());
+        const QScreen* screen = panel->screen();
+        panel->setGeometry(fittedPanelFrame(panel->geometry(), newSize, screen ? screen->geometry() : QRect()));
         panel->update();
     });
+}
+
+QRect OverlayWindowManager::fittedPanelFrame(const QRect& current, QSize size, const QRect& screen)
+{
+    // Top-left origin: keeping y keeps the top edge, the panel grows or shrinks downwards. No
+    // window manager keeps it on the screen, so a panel that would grow past the bottom edge
+    // rises just enough to end there, and never above the top.
+    QRect frame(current.topLeft(), size);
+    if (!screen.isEmpty() && frame.bottom() > screen.bottom())
+        frame.moveBottom(screen.bottom());
+    if (!screen.isEmpty() && frame.top() < screen.top())
+        frame.moveTop(screen.top());
+    return frame;
 }
 
 // --- Cut-and-move panels -----------------------------------------------------------------
@@ -595,10 +638,7 @@ QColor OverlayWindowManager::sampleEdgeColor(const QImage& picture)
 
 void OverlayWindowManager::showLiftedCapture(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID)
 {
-    // Outside the window manager's stacking: a window manager may keep the focused full-screen
-    // canvas above every window it manages, but not above one it does not manage.
-    QWidget* panel = makeOverlayWindow(
-        Qt::Tool | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint, WindowRole::panel);
+    QWidget* panel = makeOverlayWindow(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel);
     panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
     // The panel's frame is the picture's; the window around it leaves room for the shadow.
     const QMargins margins = LiftedCaptureView::kShadowMargins;

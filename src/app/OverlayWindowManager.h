@@ -96,6 +96,8 @@ public:
     static QRect toolbarFrame(const QRect& mainScreen);
     // None when the rounded-up size equals the current one.
     static std::optional<QSize> fittedPanelSize(QSize current, QSizeF reported);
+    // The panel's frame at its new size, on its screen.
+    static QRect fittedPanelFrame(const QRect& current, QSize size, const QRect& screen);
     static void promptForAccessibilityOnce(AccessibilityTrust& trust, Preferences& preferences);
 
 private:
@@ -105,8 +107,9 @@ private:
     };
 
     void showAll();
-    void attachToolbarToMainCanvas();
     void hideAll();
+    // The shared colour panel floats above the canvases while the overlay is shown.
+    void observeColorPanel();
     void buildCanvasWindows(const QList<QScreen*>& screens);
     void buildToolbarPanel();
     void installToolObserver();
@@ -138,6 +141,7 @@ private:
     QList<LiftedCapture> m_liftedCaptures;
     bool m_isOverlayActive = false;
     bool m_settingsWindowOpen = false;
+    QMetaObject::Connection m_colorPanelObserver;
     std::optional<quint64> m_keyMonitor;
     std::optional<quint64> m_globalKeyMonitor;
     std::optional<quint64> m_globalDrawKeyMonitor;

@@ -62,8 +62,12 @@ int WindowSystem::level(const QWindow* window) const
 void WindowSystem::setIgnoresMouseEvents(QWindow* window, bool ignores)
 {
     // Changing the widget's flags would hide a shown window; the window handle's do not.
-    if (window && window->flags().testFlag(Qt::WindowTransparentForInput) != ignores)
-        window->setFlag(Qt::WindowTransparentForInput, ignores);
+    if (!window || window->flags().testFlag(Qt::WindowTransparentForInput) == ignores)
+        return;
+    window->setFlag(Qt::WindowTransparentForInput, ignores);
+    // Qt resets the input region with the flag: whatever this platform cut into it is cut again.
+    if (window->isVisible())
+        restack();
 }
 
 bool WindowSystem::ignoresMouseEvents(const QWindow* window) const

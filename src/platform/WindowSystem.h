@@ -39,7 +39,7 @@ public:
     void didShow(QWindow* window);
 
     // Raises our shown windows in level order, so equal hints still stack as the levels say.
-    void restack();
+    virtual void restack();
 
     virtual void activateApplication() { }
 

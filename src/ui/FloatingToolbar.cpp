@@ -10,6 +10,7 @@
 #include "ui/IconToolButton.h"
 #include "ui/RegularToolButton.h"
 #include "ui/ShapeToolButton.h"
+#include "ui/SharedColorPanel.h"
 #include "ui/SymbolIcon.h"
 #include "ui/ToolTooltipModifier.h"
 #include "ui/VisualEffectBackground.h"
@@ -342,11 +343,7 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
     layoutColumn(true);
 }
 
-FloatingToolbar::~FloatingToolbar()
-{
-    if (m_colorDialog)
-        delete m_colorDialog.data();
-}
+FloatingToolbar::~FloatingToolbar() = default;
 
 void FloatingToolbar::setExportHandler(ExportHandler handler)
 {
@@ -401,23 +398,12 @@ ShapeToolButton* FloatingToolbar::shapeButton(DrawingTool tool, bool filled) con
 void FloatingToolbar::openColorDialog()
 {
     if (!m_colorDialog) {
-        // A free-standing colour panel above the overlay that writes the colour as it changes.
-        auto* dialog = new QColorDialog(m_drawingState.selectedColor());
-        dialog->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-        dialog->setOptions(
-            QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-        dialog->setWindowTitle(QStringLiteral("Colors"));
-        dialog->setModal(false);
-        connect(dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
+        // Writes the colour as it changes.
+        m_colorDialog = SharedColorPanel::panel();
+        connect(m_colorDialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
             if (color.isValid())
                 m_drawingState.setSelectedColor(color);
         });
-        m_colorDialog = dialog;
-        dialog->winId();
-        if (QWindow* handle = dialog->windowHandle()) {
-            WindowSystem::shared().prepare(handle, WindowRole::normal);
-            WindowSystem::shared().setLevel(handle, 1002);
-        }
     }
     {
         const QSignalBlocker blocker(m_colorDialog);

@@ -21,7 +21,9 @@ void WindowDragHandle::mousePressEvent(QMouseEvent* event)
     QWidget* top = window();
     emit dragStarted();
     QWindow* handle = top->windowHandle();
-    if (m_systemMoveAllowed && handle && handle->startSystemMove())
+    // The window manager moves only the windows it manages.
+    const bool managed = handle && !handle->flags().testFlag(Qt::X11BypassWindowManagerHint);
+    if (m_systemMoveAllowed && managed && handle->startSystemMove())
         return;
     m_manualDrag = true;
     m_grabOffset = event->globalPosition().toPoint() - top->frameGeometry().topLeft();

@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
@@ -13,9 +14,11 @@
 #include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "ui/SharedColorPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -65,6 +68,23 @@ TEST(OverlayRulesTest, ToolbarFrameAndFitting)
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 380), QSizeF(71.2, 300.4)), QSize(72, 301));
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(71.2, 300.4)), std::nullopt);
     EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(72, 301)), std::nullopt);
+
+    // The top edge stays unless the panel would leave its screen.
+    struct Case {
+        QRect current;
+        QSize size;
+        QRect frame;
+    };
+    const QRect screen(0, 0, 1280, 800);
+    for (const Case& c : {
+             Case{QRect(20, 210, 72, 380), QSize(88, 300), QRect(20, 210, 88, 300)},
+             Case{QRect(20, 210, 72, 380), QSize(134, 712), QRect(20, 88, 134, 712)},
+             Case{QRect(20, 210, 72, 380), QSize(134, 900), QRect(20, 0, 134, 900)},
+             Case{QRect(1300, 210, 72, 380), QSize(134, 712), QRect(1300, 88, 134, 712)},
+         })
+        EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(c.current, c.size, screen), c.frame);
+    EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(QRect(20, 210, 72, 380), QSize(134, 712), QRect()),
+        QRect(20, 210, 134, 712));
 }
 
 struct UntrustedProcess : AccessibilityTrust {
@@ -134,12 +154,12 @@ TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
     EXPECT_EQ(panel == nullptr ? QRect() : panel->geometry(),
         OverlayWindowManager::toolbarFrame(QGuiApplication::primaryScreen()->geometry()));
     EXPECT_FALSE(manager().isActive());
-    // Stacked with the main canvas, so a window manager cannot lift the canvas over it.
-    const QWidget* mainCanvas = manager().canvasWindow(DisplayIdentifiers::displayID(QGuiApplication::primaryScreen()));
-    ASSERT_NE(mainCanvas, nullptr);
-    EXPECT_EQ(panel->windowHandle()->transientParent(), mainCanvas->windowHandle());
-    for (QWidget* canvas : manager().canvasWindowList())
+    // Out of the window manager's hands: no desktop fits them to its work area or restacks them.
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    for (QWidget* canvas : manager().canvasWindowList()) {
         EXPECT_FALSE(canvas->isVisible());
+        EXPECT_TRUE(canvas->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    }
     EXPECT_TRUE(delegate->hasMainHotkey());
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'p', KeyModifier::command | KeyModifier::shift)});
 }
@@ -211,6 +231,64 @@ TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
     grabber.press(combo(U'k', KeyModifier::control | KeyModifier::option));
     scheduler.advance(milliseconds(0));
     EXPECT_TRUE(manager().isActive());
+}
+
+struct RecordingNotifier final : DesktopNotifier {
+    QStringList posts;
+    void post(const QString& title, const QString& message) override { posts << title + QLatin1Char('|') + message; }
+};
+
+TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
+{
+    RecordingNotifier notifier;
+    grabber.takeByOtherProgram(combo(U'p', KeyModifier::command | KeyModifier::shift));
+    grabber.takeByOtherProgram(combo(U'l', KeyModifier::control | KeyModifier::option));
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setDesktopNotifier(&notifier);
+    delegate->applicationDidFinishLaunching();
+    ASSERT_EQ(notifier.posts.size(), 1);
+    EXPECT_TRUE(notifier.posts[0].contains(QStringLiteral("Super+Shift+P is already used")));
+    EXPECT_TRUE(notifier.posts[0].contains(QStringLiteral("Settings")));
+
+    // The user picks another taken one, then tries it again: each is said once.
+    for (int i = 0; i < 2; ++i)
+        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥L"));
+    ASSERT_EQ(notifier.posts.size(), 2);
+    EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Ctrl+Alt+L")));
+
+    // A free one is not announced.
+    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(notifier.posts.size(), 2);
+    EXPECT_TRUE(delegate->hasMainHotkey());
+}
+
+TEST_F(ShellFixture, TheColourPanelFloatsAboveTheCanvasesOnlyWhileTheOverlayIsShown)
+{
+    launch();
+    QColorDialog* colour = SharedColorPanel::panel();
+    const auto level = [&] { return WindowSystem::shared().level(colour->windowHandle()); };
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::popUp);
+    // Whatever set it lower meanwhile, showing the panel raises it again on the next turn.
+    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::normal);
+    colour->show();
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(level(), WindowLevel::popUp);
+    colour->hide();
+
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::floating);
+    // Hidden, the overlay no longer watches it.
+    colour->show();
+    scheduler.advance(milliseconds(0));
+    EXPECT_EQ(level(), WindowLevel::floating);
+    colour->hide();
+
+    // Shown twice in a row, one observation.
+    manager().toggleOverlay();
+    manager().toggleOverlay();
+    manager().toggleOverlay();
+    EXPECT_EQ(level(), WindowLevel::popUp);
 }
 
 TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)

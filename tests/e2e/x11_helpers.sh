@@ -94,16 +94,57 @@ drag() { # x1 y1 x2 y2
   xdotool mouseup 1
   sleep 0.4
 }
-start_desktop() { # log-folder: the X11 platform with openbox and a compositor on $DISPLAY
+# The window managers the overlay is tested on, each with a compositor. Their own programs
+# (kglobalaccel, xfconfd) talk over a session bus: one is started for the test unless there is one.
+wm_name() { # short name -> the name the window manager gives itself
+  case $1 in
+    openbox) echo Openbox ;; xfwm4) echo Xfwm4 ;; mutter) echo Mutter ;; kwin) echo KWin ;; icewm) echo IceWM ;;
+    *) return 1 ;;
+  esac
+}
+start_session_bus() { # log-folder
+  [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] && return 0
+  local info
+  info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$1/dbus.log") || return 1
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
+  pids+=("$(sed -n 2p <<<"$info")")
+}
+start_wm() { # name log-folder: the window manager and its compositor on $DISPLAY, or FAIL and 1
+  local name=$1 log=$2/$1.log expected
+  expected=$(wm_name "$name") || { echo "FAIL: no window manager called $name"; return 1; }
+  command -v "${name/kwin/kwin_x11}" >/dev/null || { echo "FAIL: $name is not installed"; return 1; }
   export QT_QPA_PLATFORM=xcb
+  start_session_bus "$2" || { echo "FAIL: no session bus for $name"; return 1; }
   xsetroot -solid '#404040' 2>/dev/null || true
-  openbox >"$1/openbox.log" 2>&1 &
-  pids+=($!)
-  xcompmgr >"$1/xcompmgr.log" 2>&1 &
-  pids+=($!)
+  case $name in
+    openbox) openbox >"$log" 2>&1 & pids+=($!) ;;
+    xfwm4) xfwm4 --compositor=on >"$log" 2>&1 & pids+=($!) ;;
+    mutter) mutter --x11 --replace --sm-disable >"$log" 2>&1 & pids+=($!) ;;
+    kwin) dbus-run-session -- kwin_x11 --replace >"$log" 2>&1 & pids+=($!) ;;
+    icewm) icewm >"$log" 2>&1 & pids+=($!) ;;
+  esac
+  if [[ $name == openbox || $name == icewm ]]; then
+    xcompmgr >"$2/xcompmgr.log" 2>&1 &
+    pids+=($!)
+  fi
   # Programs started before the window manager has taken the screen race it for their windows.
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+  local check= i
+  for i in $(seq 300); do
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q "\"$expected" && break
+    check=
+    sleep 0.1
+  done
+  [[ -n $check ]] || { echo "FAIL: $name did not take the screen"; tail -n 20 "$log"; return 1; }
+  # The compositor has the screen once it owns the compositing selection.
+  if [[ -x ${X11_PROBE:-} ]]; then
+    for i in $(seq 300); do "$X11_PROBE" compositing && break; sleep 0.1; done
+    "$X11_PROBE" compositing || { echo "FAIL: no compositor runs with $name"; tail -n 20 "$log"; return 1; }
+  fi
   sleep 0.5
+}
+start_desktop() { # log-folder: the X11 platform with openbox and a compositor on $DISPLAY
+  start_wm openbox "$1" || exit 1
 }
 fresh_user() { # a user in the scratch home: onboarding seen, nothing else stored
   export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state

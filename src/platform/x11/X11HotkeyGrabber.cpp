@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 // The XKB header names a member "explicit", a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 X11HotkeyGrabber::X11HotkeyGrabber(xcb_connection_t* connection, std::uint32_t root, X11Keyboard& keyboard)
     : m_connection(connection)
@@ -53,8 +55,8 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
         if (!grab.held.contains(key)) {
             added.append(key);
             // owner_events false: the press goes to the root window even over our own windows.
-            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, key.modifiers, key.keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.append(xcb_grab_key_checked(
+                m_connection, 0, m_root, key.modifiers, key.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     bool refused = false;
     for (const xcb_void_cookie_t cookie : std::as_const(cookies))
@@ -62,6 +64,13 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
             refused = true;
             std::free(error);
         }
+    // A core grab only collides with other core grabs: a desktop that binds its keys through
+    // XInput 2 (mutter does) would still take the press first, and ours would never fire. Only
+    // the lock-free form is asked: mutter holds some lock forms of combinations it does not bind.
+    QList<GrabbedKey> plain;
+    for (const std::uint8_t keycode : keycodes)
+        plain.append({keycode, mask});
+    refused = refused || heldThroughXInput(plain);
     if (refused) {
         // Another program holds some variant: give back the ones we just got.
         ungrabKeys(added);
@@ -74,6 +83,55 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
     ungrabKeys(dropped);
     grab.held = wanted;
     return HotkeyRegistry::kNoError;
+}
+
+QList<std::uint16_t> X11HotkeyGrabber::xinputGrabDevices()
+{
+    if (!m_xinputDevices) {
+        // The devices another program's grab may name: all devices, all masters, each master keyboard.
+        QList<std::uint16_t> devices;
+        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(m_connection, &xcb_input_id);
+        if (xi && xi->present) {
+            devices << XCB_INPUT_DEVICE_ALL << XCB_INPUT_DEVICE_ALL_MASTER;
+            std::unique_ptr<xcb_input_xi_query_device_reply_t, decltype(&std::free)> reply(
+                xcb_input_xi_query_device_reply(
+                    m_connection, xcb_input_xi_query_device(m_connection, XCB_INPUT_DEVICE_ALL_MASTER), nullptr),
+                &std::free);
+            if (reply)
+                for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem;
+                     xcb_input_xi_device_info_next(&it))
+                    if (it.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_KEYBOARD)
+                        devices << it.data->deviceid;
+        }
+        m_xinputDevices = devices;
+    }
+    return *m_xinputDevices;
+}
+
+bool X11HotkeyGrabber::heldThroughXInput(const QList<GrabbedKey>& keys)
+{
+    // Probed with a passive grab of our own, let go at once: it fails where another holds one.
+    bool held = false;
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    for (const std::uint16_t device : xinputGrabDevices())
+        for (const GrabbedKey& key : keys) {
+            const std::uint32_t modifiers = key.modifiers;
+            std::unique_ptr<xcb_input_xi_passive_grab_device_reply_t, decltype(&std::free)> reply(
+                xcb_input_xi_passive_grab_device_reply(m_connection,
+                    xcb_input_xi_passive_grab_device(m_connection, XCB_CURRENT_TIME, m_root, XCB_NONE, key.keycode,
+                        device, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                        XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask, &modifiers),
+                    nullptr),
+                &std::free);
+            if (!reply)
+                continue;
+            // The reply lists the modifier sets that could not be grabbed.
+            held = held || reply->num_modifiers > 0;
+            xcb_input_xi_passive_ungrab_device(
+                m_connection, m_root, key.keycode, device, 1, XCB_INPUT_GRAB_TYPE_KEYCODE, &modifiers);
+        }
+    xcb_flush(m_connection);
+    return held;
 }
 
 void X11HotkeyGrabber::ungrabKeys(const QList<GrabbedKey>& keys)

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <cstdint>
+#include <optional>
 
 struct xcb_connection_t;
 class X11Keyboard;
@@ -44,6 +45,9 @@ private:
     int grabKeys(Grab& grab);
     void ungrabKeys(const QList<GrabbedKey>& keys);
     QList<std::uint16_t> lockVariants() const;
+    // Some other program holds one of these keys through an XInput 2 passive grab.
+    bool heldThroughXInput(const QList<GrabbedKey>& keys);
+    QList<std::uint16_t> xinputGrabDevices();
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
@@ -53,4 +57,5 @@ private:
     QSet<std::uint8_t> m_down;
     bool m_regrabPending = false;
     std::uint8_t m_xkbFirstEvent = 0;
+    std::optional<QList<std::uint16_t>> m_xinputDevices;
 };

@@ -30,6 +30,7 @@ bool X11Platform::install()
     auto* windows = new X11WindowSystem(connection, root);
     qGuiApp->installNativeEventFilter(grabber);
     qGuiApp->installNativeEventFilter(monitor);
+    qGuiApp->installNativeEventFilter(windows);
     HotkeyRegistry::shared().setGrabber(grabber);
     KeyMonitor::setShared(monitor);
     WindowSystem::setShared(windows);

@@ -1,8 +1,15 @@
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/WindowLevel.h"
+#include "platform/WindowStacking.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -12,19 +19,32 @@ constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr std::uint32_t kStateRemove = 0;
 constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
+// Qt's own menus, popups and tooltips sit above everything else of ours.
+constexpr int kPopupMenuLevel = 2000;
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 } // namespace
 
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, std::uint32_t root)
     : m_connection(connection)
     , m_root(root)
 {
+    m_lookAgain.setSingleShot(true);
+    m_lookAgain.setInterval(500);
+    QObject::connect(&m_lookAgain, &QTimer::timeout, [this] { restack(); });
+    // Every change of the root's stacking order reaches us, on top of what Qt selected.
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
 }
 
 std::uint32_t X11WindowSystem::atom(const QByteArray& name)
 {
     if (const auto it = m_atoms.constFind(name); it != m_atoms.constEnd())
         return *it;
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+    Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(name.size()), name.data()), nullptr),
         &std::free);
@@ -55,7 +75,7 @@ void X11WindowSystem::changeState(QWindow* window, std::uint32_t state, bool on)
     const xcb_window_t id = xcb_window_t(window->winId());
     if (!window->isVisible()) {
         // Unmapped: the property itself, which the window manager reads when it maps it.
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        Reply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_connection,
                 xcb_get_property(m_connection, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024), nullptr),
             &std::free);
@@ -103,4 +123,175 @@ void X11WindowSystem::setInputRegion(QWindow* window, const QRegion& region)
     xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
         xcb_window_t(window->winId()), 0, 0, std::uint32_t(rects.size()), rects.data());
     xcb_flush(m_connection);
+}
+
+std::uint32_t X11WindowSystem::topLevelOf(std::uint32_t window)
+{
+    for (int depth = 0; depth < 16 && window != XCB_WINDOW_NONE; ++depth) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == m_root)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+void X11WindowSystem::restack()
+{
+    m_restackPending = false;
+    QHash<xcb_window_t, Ours> ours;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->handle())
+            continue;
+        const auto it = m_windows.constFind(window);
+        const bool bypasses = window->flags().testFlag(Qt::X11BypassWindowManagerHint) || window->type() == Qt::Popup
+            || window->type() == Qt::ToolTip;
+        const xcb_window_t id = xcb_window_t(window->winId());
+        const xcb_window_t top = bypasses ? id : topLevelOf(id);
+        if (top == XCB_WINDOW_NONE)
+            continue;
+        if (it != m_windows.constEnd())
+            ours.insert(top, {it->level, bypasses, it->role == WindowRole::canvas ? window : nullptr});
+        else
+            // A dialog or alert of ours that nobody levelled floats above the overlay.
+            ours.insert(top, {bypasses ? kPopupMenuLevel : WindowLevel::popUp, false, nullptr});
+    }
+    if (ours.isEmpty())
+        return;
+
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &std::free);
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        cookies.push_back(xcb_get_window_attributes(m_connection, children[i]));
+    std::vector<WindowStacking::Window> stack;
+    for (int i = 0; i < count; ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_connection, cookies[std::size_t(i)], nullptr), &std::free);
+        if (const auto it = ours.constFind(children[i]); it != ours.constEnd()) {
+            stack.push_back({children[i],
+                it->movable ? WindowStacking::Kind::ourMovable : WindowStacking::Kind::ourFixed, it->level});
+            continue;
+        }
+        // Unmapped windows cover nothing; an input-only one still takes clicks.
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        stack.push_back({children[i],
+            attributes->override_redirect ? WindowStacking::Kind::foreignUnmanaged
+                                          : WindowStacking::Kind::foreignManaged,
+            0});
+    }
+    const std::vector<WindowStacking::Move> moves = WindowStacking::plan(stack);
+    // While a managed window of ours lies above the canvases, look again now and then: a window
+    // manager that restacks it on its own terms does not always say so in a way we hear.
+    const bool managedAbove = std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& o) {
+        return !o.movable
+            && std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& m) { return m.movable && m.level < o.level; });
+    });
+    if (managedAbove && !m_lookAgain.isActive())
+        m_lookAgain.start();
+    for (const WindowStacking::Move& move : moves) {
+        if (move.below == 0) {
+            const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
+            xcb_configure_window(m_connection, move.window, XCB_CONFIG_WINDOW_STACK_MODE, values);
+        } else {
+            const std::uint32_t values[] = {move.below, XCB_STACK_MODE_BELOW};
+            xcb_configure_window(
+                m_connection, move.window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        }
+    }
+    cutInputHoles(ours);
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
+{
+    // A window manager restacks a window it manages on its own terms, on a click for one, and
+    // only then do we put the canvases back below it. The canvases let the pointer through
+    // wherever one of our higher windows lies, so that such a click still reaches that window.
+    QHash<xcb_window_t, xcb_get_geometry_cookie_t> cookies;
+    for (auto it = ours.constBegin(); it != ours.constEnd(); ++it)
+        cookies.insert(it.key(), xcb_get_geometry(m_connection, it.key()));
+    QHash<xcb_window_t, QRect> frames;
+    for (auto it = cookies.constBegin(); it != cookies.constEnd(); ++it) {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, it.value(), nullptr), &std::free);
+        if (geometry)
+            frames.insert(it.key(),
+                QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                    geometry->height + 2 * geometry->border_width));
+    }
+    for (auto it = ours.constBegin(); it != ours.constEnd(); ++it) {
+        QWindow* canvas = it->canvas;
+        if (!canvas || !frames.contains(it.key()))
+            continue;
+        const xcb_window_t id = it.key();
+        // Passing everything through already (interact mode): Qt's empty input region stands.
+        if (canvas->flags().testFlag(Qt::WindowTransparentForInput)) {
+            m_inputHoles.remove(id);
+            continue;
+        }
+        const QRect frame = frames.value(id);
+        QRegion holes;
+        for (auto other = ours.constBegin(); other != ours.constEnd(); ++other)
+            if (!other->movable && other->level > it->level && frames.contains(other.key()))
+                holes += frames.value(other.key()).intersected(frame).translated(-frame.topLeft());
+        if (m_inputHoles.value(id) == holes)
+            continue;
+        m_inputHoles.insert(id, holes);
+        if (holes.isEmpty()) {
+            xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+            continue;
+        }
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& r : QRegion(QRect(QPoint(0, 0), frame.size())) - holes)
+            rects.push_back(
+                {std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+            std::uint32_t(rects.size()), rects.data());
+    }
+}
+
+void X11WindowSystem::restackSoon()
+{
+    // A burst of changes (a window manager restacking many frames) is answered once.
+    if (m_restackPending)
+        return;
+    m_restackPending = true;
+    QTimer::singleShot(0, [this] {
+        if (m_restackPending)
+            restack();
+    });
+}
+
+bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event == m_root)
+            restackSoon();
+        break;
+    case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
+            restackSoon();
+        break;
+    case XCB_CIRCULATE_NOTIFY:
+        if (reinterpret_cast<const xcb_circulate_notify_event_t*>(event)->event == m_root)
+            restackSoon();
+        break;
+    default:
+        break;
+    }
+    return false;
 }

@@ -2,20 +2,29 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QHash>
+#include <QRegion>
+#include <QTimer>
 
 #include <cstdint>
 
 struct xcb_connection_t;
 
-// Levels and window roles as window-manager hints: _NET_WM_STATE_ABOVE from the floating
-// level up, sticky on every desktop, out of the task bar and pager.
-class X11WindowSystem final : public WindowSystem {
+// Levels on X11. The windows the window manager manages (settings, tutorial, dialogs) carry
+// them as hints: _NET_WM_STATE_ABOVE from the floating level up, sticky, out of the task bar.
+// The canvases and panels bypass the window manager, so no desktop's rules on work areas,
+// layers or inactive tool windows apply to them; we stack them ourselves whenever the
+// server's stacking order changes.
+class X11WindowSystem final : public WindowSystem, public QAbstractNativeEventFilter {
 public:
     X11WindowSystem(xcb_connection_t* connection, std::uint32_t root);
 
     void setInputRegion(QWindow* window, const QRegion& region) override;
+    void restack() override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
     void applyRole(QWindow* window, WindowRole role) override;
@@ -24,8 +33,22 @@ protected:
 private:
     std::uint32_t atom(const QByteArray& name);
     void changeState(QWindow* window, std::uint32_t state, bool on);
+    // The child of the root that holds `window`: itself, or the window manager's frame.
+    std::uint32_t topLevelOf(std::uint32_t window);
+    void restackSoon();
+    struct Ours {
+        int level = 0;
+        bool movable = false;
+        // Set for a canvas: the pointer passes through it where a higher window of ours lies.
+        QWindow* canvas = nullptr;
+    };
+    void cutInputHoles(const QHash<std::uint32_t, Ours>& ours);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
     QHash<QByteArray, std::uint32_t> m_atoms;
+    bool m_restackPending = false;
+    QTimer m_lookAgain;
+    // The parts of each canvas that let the pointer through, as last given to the server.
+    QHash<std::uint32_t, QRegion> m_inputHoles;
 };
