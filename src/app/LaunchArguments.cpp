@@ -47,8 +47,9 @@ std::optional<LaunchRequest> LaunchArguments::fromWord(const QByteArray& word)
 
 QString LaunchArguments::usage()
 {
-    QString text = QStringLiteral("usage: markora [option]\nStarted again while it runs, Markora hands the option to the "
-                                  "running one.\n");
+    QString text
+        = QStringLiteral("usage: markora [option]\nStarted again while it runs, Markora hands the option to the "
+                         "running one.\n");
     for (const Row& row : kRows)
         text += QStringLiteral("  --%1  %2\n").arg(QLatin1String(row.word), -9).arg(QLatin1String(row.help));
     return text;

@@ -32,7 +32,8 @@ TEST(LaunchArgumentsTest, EveryRequestTravelsAsAWordAndComesBack)
     for (const LaunchRequest r : {LaunchRequest::menu, LaunchRequest::toggle, LaunchRequest::settings,
              LaunchRequest::tutorial, LaunchRequest::quit}) {
         EXPECT_EQ(LaunchArguments::fromWord(LaunchArguments::word(r)), r);
-        EXPECT_TRUE(LaunchArguments::usage().contains(QStringLiteral("--") + QString::fromLatin1(LaunchArguments::word(r))));
+        EXPECT_TRUE(
+            LaunchArguments::usage().contains(QStringLiteral("--") + QString::fromLatin1(LaunchArguments::word(r))));
     }
     EXPECT_EQ(LaunchArguments::fromWord(""), std::nullopt);
     EXPECT_EQ(LaunchArguments::fromWord("rm -rf"), std::nullopt);

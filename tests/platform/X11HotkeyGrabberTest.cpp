@@ -1,6 +1,6 @@
+#include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/HotkeyRegistry.h"
 #include "platform/x11/X11Connection.h"
-#include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/x11/X11Keyboard.h"
 
 #include <QProcess>
@@ -24,9 +24,9 @@ protected:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("320x240x24")});
+        m_server.start(xvfb,
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
             number += m_server.readAllStandardOutput();

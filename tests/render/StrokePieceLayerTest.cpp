@@ -47,7 +47,8 @@ QImage stroked(const QList<QPointF>& points, double width, double dpr)
     QImage image = blank(dpr);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(ElementPainter::smoothedPath(points), QPen(kColour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(
+        ElementPainter::smoothedPath(points), QPen(kColour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     return image;
 }
 
