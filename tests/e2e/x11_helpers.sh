@@ -151,11 +151,6 @@ fresh_user() { # a user in the scratch home: onboarding seen, nothing else store
   mkdir -p "$XDG_CONFIG_HOME/Markora"
   echo '{"hasSeenOnboarding": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
 }
-require_tools() { # tool...: skips the script when one is missing
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-  done
-}
 desktop_session() { # log-folder: Xvfb, openbox and xcompmgr, and a fresh user
   start_xvfb "$1"
   start_desktop "$1"
