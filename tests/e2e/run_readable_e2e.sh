@@ -123,6 +123,9 @@ if [[ -n $panel ]]; then
   xdotool mousemove 700 500
   # The colour well's plain tooltip, under the palette, in the panel that never takes the focus.
   for _ in $(seq 50); do [[ -z $(xdotool search --onlyvisible --class markora 2>/dev/null | grep -Fx "$tip") ]] && break; sleep 0.1; done
+  # Where the toolbar is now: a toolbar that grew is lifted to stay on its screen.
+  eval "$(geometry_of "$panel")"
+  tx=$X ty=$Y
   before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
   xdotool mousemove $((tx + 43)) $((ty + 615))
   sleep 0.2
