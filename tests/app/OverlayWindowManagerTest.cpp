@@ -1,19 +1,14 @@
 #include "app/OverlayWindowManager.h"
-#include "app/AppDelegate.h"
 
-#include "platform/AccessibilityTrust.h"
+#include "ShellFixture.h"
+
+#include "app/OverlayLevels.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
-#include "platform/InMemoryPreferences.h"
-#include "platform/ManualScheduler.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WindowLevel.h"
-#include "platform/WindowSystem.h"
-#include "platform/null/NullHotkeyGrabber.h"
 #include "state/DrawingState.h"
 #include "state/NotificationNames.h"
-#include "state/SettingsStore.h"
-#include "state/ToolBindingsStore.h"
 #include "ui/SharedColorPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -22,10 +17,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -36,115 +27,6 @@ bool visible(const QWidget* window)
     return window != nullptr && window->isVisible();
 }
 
-TEST(OverlayRulesTest, LevelAndClickThroughTable)
-{
-    struct Case {
-        InteractionMode mode;
-        DrawingTool tool;
-        bool settingsOpen;
-        int level;
-        bool ignoresMouse;
-    };
-    const Case cases[] = {
-        {InteractionMode::draw, DrawingTool::pen, false, 1000, false},
-        {InteractionMode::draw, DrawingTool::select, false, 1000, false},
-        {InteractionMode::draw, DrawingTool::cursor, false, 3, true},
-        {InteractionMode::interact, DrawingTool::pen, false, 3, true},
-        {InteractionMode::interact, DrawingTool::cursor, false, 3, true},
-        // The settings window keeps the canvases below it whatever the mode and tool.
-        {InteractionMode::draw, DrawingTool::pen, true, 0, false},
-        {InteractionMode::interact, DrawingTool::pen, true, 0, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(OverlayWindowManager::canvasLevel(c.mode, c.tool, c.settingsOpen), c.level);
-        EXPECT_EQ(OverlayWindowManager::canvasIgnoresMouse(c.mode, c.tool), c.ignoresMouse);
-    }
-}
-
-TEST(OverlayRulesTest, ToolbarFrameAndFitting)
-{
-    EXPECT_EQ(OverlayWindowManager::toolbarFrame(QRect(0, 0, 1920, 1080)), QRect(20, 350, 72, 380));
-    EXPECT_EQ(OverlayWindowManager::toolbarFrame(QRect(1920, 100, 1280, 800)), QRect(1940, 310, 72, 380));
-    EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 380), QSizeF(71.2, 300.4)), QSize(72, 301));
-    EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(71.2, 300.4)), std::nullopt);
-    EXPECT_EQ(OverlayWindowManager::fittedPanelSize(QSize(72, 301), QSizeF(72, 301)), std::nullopt);
-
-    // The top edge stays unless the panel would leave its screen.
-    struct Case {
-        QRect current;
-        QSize size;
-        QRect frame;
-    };
-    const QRect screen(0, 0, 1280, 800);
-    for (const Case& c : {
-             Case{QRect(20, 210, 72, 380), QSize(88, 300), QRect(20, 210, 88, 300)},
-             Case{QRect(20, 210, 72, 380), QSize(134, 712), QRect(20, 88, 134, 712)},
-             Case{QRect(20, 210, 72, 380), QSize(134, 900), QRect(20, 0, 134, 900)},
-             Case{QRect(1300, 210, 72, 380), QSize(134, 712), QRect(1300, 88, 134, 712)},
-         })
-        EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(c.current, c.size, screen), c.frame);
-    EXPECT_EQ(OverlayWindowManager::fittedPanelFrame(QRect(20, 210, 72, 380), QSize(134, 712), QRect()),
-        QRect(20, 210, 134, 712));
-}
-
-struct UntrustedProcess : AccessibilityTrust {
-    int prompts = 0;
-    bool isProcessTrusted() const override { return false; }
-    void requestTrustPrompt() override { ++prompts; }
-};
-
-TEST(OverlayRulesTest, TheAccessibilityPromptIsAskedOnce)
-{
-    InMemoryPreferences preferences;
-    UntrustedProcess untrusted;
-    OverlayWindowManager::promptForAccessibilityOnce(untrusted, preferences);
-    OverlayWindowManager::promptForAccessibilityOnce(untrusted, preferences);
-    EXPECT_EQ(untrusted.prompts, 1);
-    EXPECT_TRUE(preferences.boolValue(QStringLiteral("hasPromptedAccessibility")));
-
-    InMemoryPreferences fresh;
-    AccessibilityTrust trusted;
-    OverlayWindowManager::promptForAccessibilityOnce(trusted, fresh);
-    EXPECT_FALSE(fresh.storedValue(QStringLiteral("hasPromptedAccessibility")).has_value());
-}
-
-// A launched delegate and its manager over in-memory preferences, a manual clock and a fake grab.
-struct ShellFixture : ::testing::Test {
-    InMemoryPreferences preferences;
-    ManualScheduler scheduler;
-    NullHotkeyGrabber grabber;
-    std::unique_ptr<AppDelegate> delegate;
-
-    void SetUp() override
-    {
-        Preferences::setShared(&preferences);
-        SettingsStore::registerDefaults(preferences);
-        preferences.setBool(QStringLiteral("hasSeenOnboarding"), true);
-        ToolBindingsStore::reloadShared(preferences);
-        Scheduler::setShared(&scheduler);
-        HotkeyRegistry::shared().setGrabber(&grabber);
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        HotkeyRegistry::shared().setGrabber(nullptr);
-        Scheduler::setShared(nullptr);
-    }
-    void launch()
-    {
-        delegate = std::make_unique<AppDelegate>();
-        delegate->applicationDidFinishLaunching();
-        scheduler.advance(milliseconds(0));
-    }
-    OverlayWindowManager& manager() { return *delegate->overlayWindowManager(); }
-    int levelOfCanvases()
-    {
-        const QList<QWidget*> canvases = manager().canvasWindowList();
-        return canvases.isEmpty() ? -1 : WindowSystem::shared().level(canvases.first()->windowHandle());
-    }
-    static HotkeyCombination combo(char32_t c, KeyModifiers m) { return {NamedKey::none, c, m}; }
-};
-
 TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
 {
     launch();
@@ -152,7 +34,7 @@ TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
     const QWidget* panel = manager().toolbarPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel == nullptr ? QRect() : panel->geometry(),
-        OverlayWindowManager::toolbarFrame(QGuiApplication::primaryScreen()->geometry()));
+        OverlayLevels::toolbarFrame(QGuiApplication::primaryScreen()->geometry()));
     EXPECT_FALSE(manager().isActive());
     // Out of the window manager's hands: no desktop fits them to its work area or restacks them.
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
@@ -162,51 +44,6 @@ TEST_F(ShellFixture, OneCanvasPerScreenAndAToolbarPanelAllHiddenAtStart)
     }
     EXPECT_TRUE(delegate->hasMainHotkey());
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'p', KeyModifier::command | KeyModifier::shift)});
-}
-
-TEST_F(ShellFixture, ToolHotkeysAreHeldOnlyWhileShown)
-{
-    launch();
-    // A bindings change while hidden grabs nothing for the desktop.
-    NotificationCenter::defaultCenter().post(Notifications::toolBindingsChanged);
-    EXPECT_EQ(grabber.held().size(), 1);
-
-    delegate->toggleOverlay();
-    EXPECT_TRUE(manager().isActive());
-    // The main hotkey, nine tool bindings and seven editing keys.
-    EXPECT_EQ(grabber.held().size(), 1 + 9 + 7);
-    EXPECT_TRUE(grabber.held().contains(combo(U'1', KeyModifier::control)));
-
-    grabber.press(combo(U'2', KeyModifier::control));
-    scheduler.advance(milliseconds(0));
-    EXPECT_EQ(manager().drawingState().selectedTool(), DrawingTool::highlighter);
-
-    delegate->toggleOverlay();
-    EXPECT_FALSE(manager().isActive());
-    EXPECT_EQ(grabber.held().size(), 1);
-}
-
-TEST_F(ShellFixture, SizeHotkeysStopAtTheirLimits)
-{
-    launch();
-    delegate->toggleOverlay();
-    DrawingState& state = manager().drawingState();
-    state.setStrokeThickness(30);
-    grabber.press(combo(U'=', KeyModifier::command));
-    scheduler.advance(milliseconds(0));
-    scheduler.advance(milliseconds(0));
-    EXPECT_EQ(state.strokeThickness(), 30);
-    state.setStrokeThickness(1);
-    grabber.press(combo(U'-', KeyModifier::command));
-    scheduler.advance(milliseconds(0));
-    scheduler.advance(milliseconds(0));
-    EXPECT_EQ(state.strokeThickness(), 1);
-    state.selectTool(DrawingTool::rectangle);
-    const double before = state.strokeThickness();
-    grabber.press(combo(U'=', KeyModifier::command));
-    scheduler.advance(milliseconds(0));
-    scheduler.advance(milliseconds(0));
-    EXPECT_EQ(state.strokeThickness(), before);
 }
 
 TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
@@ -342,10 +179,10 @@ TEST_F(ShellFixture, ModeAndToolChangesWhileTheSettingsWindowIsOpenKeepTheCanvas
     EXPECT_EQ(levelOfCanvases(), WindowLevel::floating);
     for (QWidget* canvas : manager().canvasWindowList())
         EXPECT_TRUE(WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()));
-    EXPECT_TRUE(manager().hasInteractKeyMonitor());
+    EXPECT_TRUE(manager().keyboard().hasInteractKeyMonitor());
     manager().currentInteractionMode().switchTo(InteractionMode::draw);
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
-    EXPECT_FALSE(manager().hasInteractKeyMonitor());
+    EXPECT_FALSE(manager().keyboard().hasInteractKeyMonitor());
 }
 
 TEST_F(ShellFixture, TheLaunchSweepSparesAnOverlayShownAtStart)

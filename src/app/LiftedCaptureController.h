@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class DrawingState;
+class InteractionModeManager;
+struct Notification;
+
+// Cut & move: a band on a canvas is captured on that canvas's display without our windows
+// and lifted into a panel of its own there, leaving a patch of its edge colour behind. Owns
+// those panels, newest last.
+class LiftedCaptureController final : public QObject {
+    Q_OBJECT
+public:
+    // The canvas window that is `window`, or the main canvas when it is none of ours.
+    using CanvasLookup = std::function<QWidget*(const QObject* window)>;
+
+    LiftedCaptureController(DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor);
+    ~LiftedCaptureController() override;
+
+    void handleCaptureAndLift(const Notification& notification);
+    void dismissAll();
+    void dismissLast();
+
+    QList<QWidget*> panels() const;
+    bool isEmpty() const { return m_captures.isEmpty(); }
+
+    // The mean colour of the border ring of the picture drawn into a 120-pixel square.
+    static QColor sampleEdgeColor(const QImage& picture);
+
+private:
+    struct LiftedCapture {
+        QPointer<QWidget> panel;
+        QUuid coverID;
+    };
+
+    void captureAndLift(const QRectF& viewRect, const QRectF& screenRect);
+    void lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture);
+    void show(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID);
+
+    DrawingState& m_state;
+    InteractionModeManager& m_mode;
+    CanvasLookup m_canvasFor;
+    QList<LiftedCapture> m_captures;
+};

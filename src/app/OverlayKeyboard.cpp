@@ -1,0 +1,312 @@
+#include "app/OverlayKeyboard.h"
+
+#include "app/GlobalHotkeyManager.h"
+#include "app/LiftedCaptureController.h"
+
+#include "platform/AccessibilityTrust.h"
+#include "platform/KeyCodes.h"
+#include "platform/KeyMonitor.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "state/DrawingState.h"
+#include "state/InteractionModeManager.h"
+#include "state/KeyText.h"
+#include "state/NotificationNames.h"
+#include "state/ShortcutNames.h"
+#include "state/ToolBindingsStore.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
+#include <QWidget>
+
+namespace {
+
+const QString kHasPromptedAccessibility = QStringLiteral("hasPromptedAccessibility");
+
+// A control that takes typed text (a text field, the export dialog's name) or a dialog has the
+// focus: the keys are its own.
+bool focusTakesTypedKeys()
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    if (const QWidget* focus = QApplication::focusWidget(); focus && qobject_cast<const QDialog*>(focus->window()))
+        return true;
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+} // namespace
+
+OverlayKeyboard::OverlayKeyboard(DrawingState& state, InteractionModeManager& mode,
+    LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_mode(mode)
+    , m_liftedCaptures(liftedCaptures)
+    , m_windows(std::move(windows))
+    , m_toolHotkeyManager(new GlobalHotkeyManager(this))
+{
+    KeyMonitor& monitor = KeyMonitor::shared();
+    m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });
+    m_globalDrawKeyMonitor = monitor.addGlobalMonitor([this](const KeyPress& press) {
+        if (m_mode.currentMode() == InteractionMode::draw)
+            handleGlobalKey(press, KeySource::globalDrawMonitor);
+    });
+}
+
+OverlayKeyboard::~OverlayKeyboard()
+{
+    KeyMonitor& monitor = KeyMonitor::shared();
+    for (const auto& token : {m_keyMonitor, m_globalKeyMonitor, m_globalDrawKeyMonitor})
+        if (token)
+            monitor.removeMonitor(*token);
+}
+
+void OverlayKeyboard::promptForAccessibilityOnce(AccessibilityTrust& trust, Preferences& preferences)
+{
+    if (trust.isProcessTrusted() || preferences.boolValue(kHasPromptedAccessibility))
+        return;
+    preferences.setBool(kHasPromptedAccessibility, true);
+    trust.requestTrustPrompt();
+}
+
+void OverlayKeyboard::later(std::function<void()> work)
+{
+    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+}
+
+void OverlayKeyboard::followMode()
+{
+    if (m_mode.currentMode() == InteractionMode::draw)
+        removeGlobalKeyMonitor();
+    else
+        installGlobalKeyMonitor();
+}
+
+void OverlayKeyboard::release()
+{
+    removeGlobalKeyMonitor();
+    m_toolHotkeyManager->unregisterAll();
+}
+
+void OverlayKeyboard::installGlobalKeyMonitor()
+{
+    if (m_globalKeyMonitor)
+        return;
+    promptForAccessibilityOnce(AccessibilityTrust::shared(), Preferences::shared());
+    m_globalKeyMonitor = KeyMonitor::shared().addGlobalMonitor([this](const KeyPress& press) {
+        if (m_mode.currentMode() == InteractionMode::interact)
+            handleGlobalKey(press, KeySource::globalInteractMonitor);
+    });
+}
+
+void OverlayKeyboard::removeGlobalKeyMonitor()
+{
+    if (!m_globalKeyMonitor)
+        return;
+    KeyMonitor::shared().removeMonitor(*m_globalKeyMonitor);
+    m_globalKeyMonitor.reset();
+}
+
+bool OverlayKeyboard::focusIsOnCanvas() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && m_windows.isCanvas(focus->window());
+}
+
+bool OverlayKeyboard::handleLocalKey(const KeyPress& press)
+{
+    if (!m_windows.shown())
+        return false;
+    const KeyRoute route = KeyRouting::route(
+        KeySource::localMonitor, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings());
+    if (route.action == KeyAction::none)
+        return false;
+    // Typed keys stay in the field that has the focus; only the canvas text field's Escape is ours.
+    if (focusTakesTypedKeys() && !(route.action == KeyAction::cancelTextInput && focusIsOnCanvas()))
+        return false;
+    // The delete rule passes the key on when it would do nothing.
+    if (route.action == KeyAction::deleteRule && deleteOutcome() == DeleteOutcome::nothing)
+        return false;
+    perform(route);
+    return true;
+}
+
+void OverlayKeyboard::handleGlobalKey(const KeyPress& press, KeySource source)
+{
+    if (!m_windows.shown())
+        return;
+    perform(KeyRouting::route(source, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings()));
+}
+
+void OverlayKeyboard::perform(const KeyRoute& route)
+{
+    switch (route.action) {
+    case KeyAction::none:
+        return;
+    case KeyAction::tool: {
+        const DrawingTool tool = *route.tool;
+        // The monitors post the hint only while the tool still has a shortcut.
+        const auto run = [this, tool, switches = route.switchesMode] {
+            toolAction(tool, switches, ToolBindingsStore::shared().binding(tool));
+        };
+        if (route.now)
+            run();
+        else
+            later(run);
+        return;
+    }
+    case KeyAction::whiteboardFlip:
+        later([this] { whiteboardFlip(); });
+        return;
+    case KeyAction::toggleWhiteboardMode:
+        later([this] { emit toggleWhiteboardModeRequested(); });
+        return;
+    case KeyAction::clearAll:
+        later([this] { m_state.clearAll(); });
+        return;
+    case KeyAction::deleteRule:
+        later([this] { runDeleteRule(); });
+        return;
+    case KeyAction::cancelTextInput:
+        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        return;
+    case KeyAction::toggleMode:
+        later([this] { m_mode.toggleMode(); });
+        return;
+    case KeyAction::switchToDraw:
+        later([this] { m_mode.switchTo(InteractionMode::draw); });
+        return;
+    }
+}
+
+void OverlayKeyboard::toolAction(DrawingTool tool, bool switchesMode, const std::optional<QString>& hintText)
+{
+    m_state.selectTool(tool);
+    if (switchesMode && m_mode.currentMode() == InteractionMode::interact)
+        m_mode.switchTo(InteractionMode::draw);
+    if (hintText)
+        NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
+            {{QStringLiteral("tool"), QVariant::fromValue(tool)}, {QStringLiteral("key"), *hintText}});
+}
+
+void OverlayKeyboard::whiteboardFlip()
+{
+    m_state.setWhiteboardMode(!m_state.whiteboardMode());
+}
+
+DeleteOutcome OverlayKeyboard::deleteOutcome() const
+{
+    return KeyRouting::deleteRule(
+        m_state.selectedTool(), !m_state.selectedElementIDs().isEmpty(), !m_liftedCaptures.isEmpty());
+}
+
+void OverlayKeyboard::runDeleteRule()
+{
+    switch (deleteOutcome()) {
+    case DeleteOutcome::deleteSelected:
+        m_state.deleteSelected();
+        return;
+    case DeleteOutcome::dismissLastLiftedCapture:
+        m_liftedCaptures.dismissLast();
+        return;
+    case DeleteOutcome::nothing:
+        return;
+    }
+}
+
+void OverlayKeyboard::sizeKey(bool up)
+{
+    // The tool is checked at the press, the size read when the change runs.
+    if (!KeyRouting::takesSizeKeys(m_state.selectedTool()))
+        return;
+    later([this, up] {
+        const double size = m_state.strokeThickness();
+        m_state.setStrokeThickness(up ? KeyRouting::sizedUp(size) : KeyRouting::sizedDown(size));
+    });
+}
+
+void OverlayKeyboard::registerToolHotkeys()
+{
+    m_toolHotkeyManager->unregisterAll();
+    // The callbacks belong to our own hotkey service and go with it.
+    const ToolBindings& bindings = ToolBindingsStore::shared().bindings();
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const auto combination = KeyText::parse(it.value());
+        if (!combination)
+            continue;
+        const DrawingTool tool = it.key();
+        const QString text = it.value();
+        m_toolHotkeyManager->registerHotkey(
+            combination->code, combination->modifiers,
+            [this, tool, text] {
+                if (m_windows.shown())
+                    toolAction(tool, true, text);
+            },
+            ShortcutNames::tool(tool));
+    }
+
+    struct Editing {
+        quint32 code;
+        KeyModifiers modifiers;
+        void (OverlayKeyboard::*action)();
+        const char* id;
+        const char* description;
+    };
+    // Already on a later turn: the hotkey service queued the call.
+    static const Editing kEditing[] = {
+        {KeyCodes::z, KeyModifier::command, &OverlayKeyboard::editUndo, "undo", "Undo"},
+        {KeyCodes::z, KeyModifier::command | KeyModifier::shift, &OverlayKeyboard::editRedo, "redo", "Redo"},
+        {KeyCodes::deleteBackward, KeyModifier::command, &OverlayKeyboard::editClearAll, "clear-all",
+            "Clear all drawings"},
+        {KeyCodes::escape, KeyModifier::command, &OverlayKeyboard::editToggleMode, "toggle-mode",
+            "Toggle draw / interact"},
+        {KeyCodes::w, KeyModifier::command, &OverlayKeyboard::whiteboardFlip, "whiteboard", "Whiteboard Canvas"},
+        {KeyCodes::equals, KeyModifier::command, &OverlayKeyboard::editSizeUp, "size-up", "Increase size"},
+        {KeyCodes::minus, KeyModifier::command, &OverlayKeyboard::editSizeDown, "size-down", "Decrease size"},
+    };
+    for (const Editing& e : kEditing)
+        m_toolHotkeyManager->registerHotkey(e.code, e.modifiers,
+            [this, action = e.action] {
+                if (m_windows.shown())
+                    (this->*action)();
+            },
+            {QString::fromLatin1(e.id), QString::fromUtf8(e.description)});
+}
+
+void OverlayKeyboard::editUndo()
+{
+    m_state.undo();
+}
+
+void OverlayKeyboard::editRedo()
+{
+    m_state.redo();
+}
+
+void OverlayKeyboard::editClearAll()
+{
+    m_state.clearAll();
+}
+
+void OverlayKeyboard::editToggleMode()
+{
+    m_mode.toggleMode();
+}
+
+void OverlayKeyboard::editSizeUp()
+{
+    sizeKey(true);
+}
+
+void OverlayKeyboard::editSizeDown()
+{
+    sizeKey(false);
+}

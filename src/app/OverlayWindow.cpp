@@ -1,0 +1,37 @@
+#include "app/OverlayWindow.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+namespace OverlayWindow {
+
+QWidget* create(Qt::WindowFlags flags, WindowRole role)
+{
+    auto* window = new QWidget(
+        nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, role == WindowRole::panel);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    window->winId();
+    WindowSystem::shared().prepare(window->windowHandle(), role);
+    return window;
+}
+
+void orderFrontRegardless(QWidget* window)
+{
+    WindowSystem& system = WindowSystem::shared();
+    if (!window->isVisible())
+        system.willShow(window->windowHandle());
+    window->show();
+    system.didShow(window->windowHandle());
+}
+
+void orderOut(QWidget* window)
+{
+    window->hide();
+}
+
+} // namespace OverlayWindow
