@@ -6,18 +6,26 @@
 
 #include <memory>
 
+// A window that tells how many hooks wait for its destruction.
+class HookedWindow : public QWindow {
+public:
+    int destructionHooks() const { return receivers(SIGNAL(destroyed(QObject*))); }
+};
+
 TEST(WindowSystemTest, AWindowMayOutliveTheSystemThatKnewIt)
 {
-    auto window = std::make_unique<QWindow>();
+    auto window = std::make_unique<HookedWindow>();
+    const int hooksBefore = window->destructionHooks();
     {
         WindowSystem system;
         system.prepare(window.get(), WindowRole::panel);
         system.setLevel(window.get(), 1001);
         EXPECT_EQ(system.level(window.get()), 1001);
+        EXPECT_EQ(window->destructionHooks(), hooksBefore + 1) << "one hook per window";
     }
-    // The destruction hook must not reach the system that is gone.
+    // A hook left behind would run on the system that is gone.
+    EXPECT_EQ(window->destructionHooks(), hooksBefore);
     window.reset();
-    SUCCEED();
 }
 
 TEST(WindowSystemTest, ADestroyedWindowIsForgotten)

@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -449,13 +451,45 @@ TEST_F(Strokes, LaserRemovalLeavesOtherElementsAndTheRedoStackAlone)
     EXPECT_EQ(state->elements().first()->tool, DrawingTool::pen);
 }
 
+// Passes deferred work on to the fixture's clock and counts the work that runs.
+class RunCountingScheduler final : public Scheduler {
+public:
+    explicit RunCountingScheduler(ManualScheduler& clock)
+        : m_clock(clock)
+    {
+    }
+    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override
+    {
+        m_clock.after(delay, context, [this, work = std::move(work)] {
+            ++ran;
+            work();
+        });
+    }
+    QDateTime now() const override { return m_clock.now(); }
+    qint64 monotonicMs() const override { return m_clock.monotonicMs(); }
+
+    int ran = 0;
+
+private:
+    ManualScheduler& m_clock;
+};
+
 TEST_F(Strokes, PendingLaserRemovalIsDroppedWithTheState)
 {
+    RunCountingScheduler counting(clock);
+    state = std::make_unique<DrawingState>(prefs, counting);
+    // A state that lives sees its laser's removal run...
+    draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
+    clock.advance(std::chrono::seconds(5));
+    ASSERT_EQ(counting.ran, 1);
+    ASSERT_TRUE(state->elements().isEmpty());
+    // ...one that is gone must not: the removal would touch the destroyed state.
     draw(DrawingTool::laserPointer, {{0, 0}, {9, 9}});
     ASSERT_EQ(clock.pendingCount(), 1);
     state.reset();
-    clock.advance(std::chrono::seconds(5)); // must not touch the destroyed state
-    SUCCEED();
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_EQ(counting.ran, 1);
+    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 // A snapshot taken while a laser lives holds it; undo and redo must not bring it back.

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -292,8 +294,24 @@ TEST_F(Layers, IdleViewSchedulesNothing)
     EXPECT_FALSE(view->isAnimating());
 }
 
-// Leaves a picture of one element of every tool in the build folder, to look at.
-TEST_F(Layers, EveryToolSnapshot)
+// Whether a pixel shows `ink` (alpha included), within a little for antialiasing and blending.
+bool shows(const QImage& image, QPoint at, const QColor& ink)
+{
+    const QColor c = image.pixelColor(at);
+    const int tolerance = 30;
+    return std::abs(c.alpha() - ink.alpha()) <= tolerance && std::abs(c.red() - ink.red()) <= tolerance
+        && std::abs(c.green() - ink.green()) <= tolerance && std::abs(c.blue() - ink.blue()) <= tolerance;
+}
+
+QColor withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+// One element of every tool, each showing its colour and opacity on its path and nothing where
+// it leaves the canvas bare. The picture is kept in the build folder to look at.
+TEST_F(Layers, EveryToolInksItsPathInItsColour)
 {
     struct Entry {
         DrawingTool tool;
@@ -301,22 +319,28 @@ TEST_F(Layers, EveryToolSnapshot)
         QColor color;
         double thickness;
         bool filled;
+        QPoint on; // on the element's path or fill
+        QColor ink; // what shows there
+        std::optional<QPoint> bare; // inside an outline
     };
     const QColor coral(0xF4, 0x64, 0x4D), yellow(0xFF, 0xD1, 0x66), pink(0xE9, 0x45, 0x8C), sky(80, 170, 255);
+    const int fill = 77; // a shape's fill is 30 % of its colour
     const Entry entries[] = {
-        {DrawingTool::pen, {{40, 60}, {90, 30}, {140, 80}, {190, 40}}, coral, 4, false},
-        {DrawingTool::highlighter, {{230, 50}, {380, 55}}, yellow, 16, false},
-        {DrawingTool::marker, {{420, 40}, {480, 80}, {560, 50}}, pink, 6, false},
-        {DrawingTool::blurBrush, {{600, 50}, {740, 70}}, sky, 6, false},
-        {DrawingTool::dotPen, {{40, 160}, {120, 130}, {200, 180}}, sky, 3, false},
-        {DrawingTool::rectangle, {{240, 120}, {340, 190}}, coral, 3, false},
-        {DrawingTool::rectangle, {{360, 120}, {460, 190}}, coral, 3, true},
-        {DrawingTool::ellipse, {{480, 120}, {580, 190}}, yellow, 3, true},
-        {DrawingTool::triangle, {{600, 120}, {680, 190}}, pink, 3, false},
-        {DrawingTool::diamond, {{690, 120}, {770, 190}}, sky, 3, true},
-        {DrawingTool::arrow, {{40, 250}, {200, 300}}, yellow, 4, false},
-        {DrawingTool::line, {{240, 300}, {400, 240}}, pink, 3, false},
-        {DrawingTool::laserPointer, {{440, 260}, {520, 300}, {600, 260}}, coral, 3, false},
+        {DrawingTool::pen, {{40, 60}, {90, 30}, {140, 80}, {190, 40}}, coral, 4, false, {40, 60}, coral, {}},
+        {DrawingTool::highlighter, {{230, 50}, {380, 55}}, yellow, 16, false, {300, 52}, withAlpha(yellow, 102), {}},
+        {DrawingTool::marker, {{420, 40}, {480, 80}, {560, 50}}, pink, 6, false, {450, 60}, withAlpha(pink, 204), {}},
+        {DrawingTool::blurBrush, {{600, 50}, {740, 70}}, sky, 6, false, {670, 60}, withAlpha(sky, 127), {}},
+        {DrawingTool::dotPen, {{40, 160}, {120, 130}, {200, 180}}, sky, 3, false, {40, 160}, sky, {}},
+        {DrawingTool::rectangle, {{240, 120}, {340, 190}}, coral, 3, false, {240, 155}, coral, QPoint(290, 155)},
+        {DrawingTool::rectangle, {{360, 120}, {460, 190}}, coral, 3, true, {410, 155}, withAlpha(coral, fill), {}},
+        {DrawingTool::ellipse, {{480, 120}, {580, 190}}, yellow, 3, true, {530, 155}, withAlpha(yellow, fill), {}},
+        {DrawingTool::triangle, {{600, 120}, {680, 190}}, pink, 3, false, {640, 190}, pink, QPoint(640, 165)},
+        {DrawingTool::diamond, {{690, 120}, {770, 190}}, sky, 3, true, {730, 155}, withAlpha(sky, fill), {}},
+        {DrawingTool::arrow, {{40, 250}, {200, 300}}, yellow, 4, false, {120, 275}, yellow, {}},
+        {DrawingTool::line, {{240, 300}, {400, 240}}, pink, 3, false, {320, 270}, pink, {}},
+        // A white core warmed by its glow, a little faded.
+        {DrawingTool::laserPointer, {{440, 260}, {520, 300}, {600, 260}}, coral, 3, false, {480, 280},
+            QColor(255, 232, 228, 214), {}},
     };
     for (const Entry& e : entries) {
         state->selectTool(e.tool);
@@ -330,51 +354,144 @@ TEST_F(Layers, EveryToolSnapshot)
     }
     state->setSelectedColor(Qt::white);
     state->setStrokeThickness(5);
-    state->addTextElement({640, 250}, QStringLiteral("Text 20pt"));
+    const QRect textBox(640, 245, 140, 40);
+    state->addTextElement(textBox.topLeft() + QPoint(0, 5), QStringLiteral("Text 20pt"));
     advance(500ms); // the laser a little faded
+    ASSERT_EQ(state->elements().size(), 14);
+    const QImage image = fullRepaint();
+
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(rawValue(e.tool).toStdString() + (e.filled ? " filled" : ""));
+        const QColor c = image.pixelColor(e.on);
+        EXPECT_TRUE(shows(image, e.on, e.ink))
+            << "shows " << c.red() << "," << c.green() << "," << c.blue() << " alpha " << c.alpha();
+        if (e.bare) {
+            EXPECT_EQ(image.pixelColor(*e.bare).alpha(), 0);
+        }
+    }
+    int text = 0;
+    for (int y = textBox.top(); y <= textBox.bottom(); ++y)
+        for (int x = textBox.left(); x <= textBox.right(); ++x)
+            text += shows(image, {x, y}, Qt::white) ? 1 : 0;
+    EXPECT_GT(text, 50) << "the text in white";
+    // Everything was drawn above this row.
+    int below = 0;
+    for (int y = 330; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            below += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_EQ(below, 0);
+
     QImage picture = snapshotBackdrop(kViewSize);
     {
         QPainter painter(&picture);
-        painter.drawImage(0, 0, fullRepaint());
+        painter.drawImage(0, 0, image);
     }
     const QString path = snapshotPath(QStringLiteral("canvas-every-tool.png"));
-    ASSERT_TRUE(picture.save(path)) << path.toStdString();
-    EXPECT_EQ(state->elements().size(), 14);
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
-// Leaves a picture of the view's own layers over a drawing: badge, hint, selection, spotlight.
-TEST_F(Layers, OverlaysSnapshot)
+// Where two pictures differ within `within`: the bounds and the count of pixels.
+struct Change {
+    QRect bounds;
+    int pixels = 0;
+};
+
+Change changeBetween(const QImage& a, const QImage& b, const QRect& within)
 {
+    Change change;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                change.bounds |= QRect(x, y, 1, 1);
+                ++change.pixels;
+            }
+    return change;
+}
+
+// The view's own layers over a drawing, each added in turn: each shows where it belongs and
+// nowhere else. The pictures are kept in the build folder to look at.
+TEST_F(Layers, OverlaysShowWhereTheyBelong)
+{
+    const QRect everywhere(QPoint(0, 0), kViewSize);
+    const auto save = [](const QImage& image, const QString& name) {
+        QImage picture = snapshotBackdrop(kViewSize);
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        EXPECT_TRUE(picture.save(snapshotPath(name))) << name.toStdString();
+    };
     state->setSelectedColor(QColor(0xF4, 0x64, 0x4D));
     state->selectTool(DrawingTool::rectangle);
-    draw({{120, 120}, {320, 260}});
+    const QRect box(120, 120, 200, 140);
+    draw({box.topLeft(), box.topLeft() + QPoint(box.width(), box.height())});
     state->selectTool(DrawingTool::pen);
     draw({{420, 140}, {520, 220}, {640, 150}});
+    const QImage drawing = fullRepaint();
+
+    // The selection: an outline and a handle at each corner, close around the rectangle.
     state->selectTool(DrawingTool::select);
     state->selectElements({115, 115, 10, 10});
-    state->setSelectionRubberBand(QRectF(400, 120, 260, 120));
+    const QImage selected = fullRepaint();
+    const Change selection = changeBetween(drawing, selected, everywhere);
+    EXPECT_TRUE(box.adjusted(-10, -10, 10, 10).contains(selection.bounds));
+    for (const QPoint corner : {box.topLeft(), box.topLeft() + QPoint(box.width(), 0),
+             box.topLeft() + QPoint(0, box.height()), box.topLeft() + QPoint(box.width(), box.height())}) {
+        EXPECT_GT(changeBetween(drawing, selected, QRect(corner - QPoint(8, 8), QSize(17, 17))).pixels, 20)
+            << "no handle at " << corner.x() << "," << corner.y();
+    }
+
+    // The rubber band: exactly its rectangle, tinted inside.
+    const QRect band(400, 120, 260, 120);
+    state->setSelectionRubberBand(QRectF(band));
+    const QImage banded = fullRepaint();
+    EXPECT_TRUE(band.adjusted(-1, -1, 1, 1).contains(changeBetween(selected, banded, everywhere).bounds));
+    EXPECT_EQ(drawing.pixelColor(band.center()).alpha(), 0);
+    EXPECT_GT(banded.pixelColor(band.center()).alpha(), 0);
+
+    // The mode badge and the keystroke hint, in their frames near the bottom.
     modes.switchTo(InteractionMode::interact);
     modes.switchTo(InteractionMode::draw);
     NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
         {{QStringLiteral("tool"), QVariant::fromValue(DrawingTool::select)},
             {QStringLiteral("key"), QStringLiteral("⌃S")}});
     advance(700ms);
-    QImage picture = snapshotBackdrop(kViewSize);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, fullRepaint());
-    }
-    ASSERT_TRUE(picture.save(snapshotPath(QStringLiteral("canvas-overlays.png"))));
+    const QImage overlays = fullRepaint();
+    save(overlays, QStringLiteral("canvas-overlays.png"));
+    const QRect badge = view->modeIndicatorFrame().toAlignedRect();
+    const QRect hint = view->hintFrame().toAlignedRect();
+    // Room for their shadows.
+    const QRect frames = badge.united(hint).adjusted(-20, -20, 20, 20);
+    EXPECT_TRUE(frames.contains(changeBetween(banded, overlays, everywhere).bounds));
+    // The two overlap; each shows in the part that is its own.
+    int badgeOnly = 0, hintOnly = 0;
+    for (int y = frames.top(); y <= frames.bottom(); ++y)
+        for (int x = frames.left(); x <= frames.right(); ++x) {
+            if (banded.pixel(x, y) == overlays.pixel(x, y))
+                continue;
+            badgeOnly += badge.contains(x, y) && !hint.contains(x, y) ? 1 : 0;
+            hintOnly += hint.contains(x, y) && !badge.contains(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(badgeOnly, 100);
+    EXPECT_GT(hintOnly, 100);
 
+    // The spotlight dims the screen but for a hole at the pointer, through which the drawing shows.
     state->setSelectionRubberBand(std::nullopt);
     state->selectTool(DrawingTool::spotlight);
-    moveTo({520, 190});
-    picture = snapshotBackdrop(kViewSize);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, fullRepaint());
+    const QPoint spot(520, 190);
+    moveTo(spot);
+    const QImage spotlit = fullRepaint();
+    save(spotlit, QStringLiteral("canvas-spotlight.png"));
+    EXPECT_EQ(spotlit.pixelColor(spot).alpha(), 0);
+    for (const QPoint far : {QPoint(50, 500), QPoint(760, 20), QPoint(200, 190)}) {
+        const QColor dim = spotlit.pixelColor(far);
+        EXPECT_GT(dim.alpha(), 150) << far.x() << "," << far.y();
+        EXPECT_LT(std::max({dim.red(), dim.green(), dim.blue()}), 30) << far.x() << "," << far.y();
     }
-    ASSERT_TRUE(picture.save(snapshotPath(QStringLiteral("canvas-spotlight.png"))));
+    // The pen's coral stroke crosses the hole's middle row a little right of the pointer, undimmed.
+    int stroke = 0;
+    for (int x = spot.x(); x < spot.x() + 60; ++x)
+        stroke += qAlpha(drawing.pixel(x, spot.y())) == 255 && qRed(spotlit.pixel(x, spot.y())) > 200 ? 1 : 0;
+    EXPECT_GT(stroke, 0);
 }
 
 } // namespace

@@ -166,17 +166,34 @@ TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
     EXPECT_FALSE(window.testAttribute(Qt::WA_DeleteOnClose));
 }
 
+// Each page leaves a picture to look at; between them the column shows another page and the
+// sidebar marks the chosen tab.
 TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
 {
     SettingsWindow window(ToolBindingsStore::shared());
     window.show();
     SettingsView& view = *window.view();
+    // A child's part of a picture of the view.
+    const auto part = [&view](const QImage& image, QWidget* child) {
+        return image.copy(QRect(child->mapTo(&view, QPoint(0, 0)), child->size()));
+    };
+    QList<QImage> pages;
     for (const SettingsTabInfo& info : kSettingsTabs) {
+        SCOPED_TRACE(settingsTabRawValue(info.tab).toStdString());
         view.setSelectedTab(info.tab);
         QCoreApplication::processEvents();
         const QImage image = snapshot(view);
         const QString name = QStringLiteral("settings-%1.png").arg(settingsTabRawValue(info.tab));
         EXPECT_TRUE(image.save(snapshotPath(name))) << name.toStdString();
+        if (!pages.isEmpty()) {
+            const QImage& before = pages.last();
+            EXPECT_NE(part(image, view.contentColumn()->viewport()), part(before, view.contentColumn()->viewport()));
+            SettingsSidebarItem* chosen = view.sidebarItem(info.tab);
+            SettingsSidebarItem* left = view.sidebarItem(kSettingsTabs[std::size_t(pages.size() - 1)].tab);
+            EXPECT_NE(part(image, chosen), part(before, chosen)) << "the chosen tab is marked";
+            EXPECT_NE(part(image, left), part(before, left)) << "the tab left is no longer";
+        }
+        pages.append(image);
         // Taller pages: the whole column as well, unscrolled.
         QWidget* column = view.contentColumn()->widget();
         if (column->sizeHint().height() > view.contentColumn()->viewport()->height()) {
@@ -186,11 +203,21 @@ TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
             full.save(snapshotPath(QStringLiteral("settings-%1-full.png").arg(settingsTabRawValue(info.tab))));
         }
     }
+    // Another tab's row looks the same whichever of the others is chosen.
+    SettingsSidebarItem* bystander = view.sidebarItem(kSettingsTabs.front().tab);
+    EXPECT_EQ(part(pages[1], bystander), part(pages[2], bystander));
+
     view.requestReset();
     QMessageBox* alert = view.resetAlert();
     ASSERT_NE(alert, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(alert->grab().save(snapshotPath(QStringLiteral("settings-reset-alert.png"))));
+    const QImage alertPicture = alert->grab().toImage();
+    EXPECT_TRUE(alertPicture.save(snapshotPath(QStringLiteral("settings-reset-alert.png"))));
+    int ink = 0;
+    for (int y = 0; y < alertPicture.height(); ++y)
+        for (int x = 0; x < alertPicture.width(); ++x)
+            ink += alertPicture.pixel(x, y) != alertPicture.pixel(0, 0) ? 1 : 0;
+    EXPECT_GT(ink, 500) << "the alert paints its text and buttons";
     alert->reject();
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,85 +13,133 @@
 
 namespace {
 
-enum class Kind { symbol, crosshair, iBeam, arrow };
+const double kPixelRatios[] = {1.0, 1.5, 2.0};
 
-struct Expected {
-    DrawingTool tool;
-    Kind kind;
-    QPoint hotSpot; // for drawn cursors
-};
+// The stroke tools lay their ink at the tip of their icon, bottom left; the scissors, mirrored,
+// cut with the blades' tips at the top left; every other drawn cursor acts at its middle.
+const DrawingTool kTipAtTheBottomLeft[]
+    = {DrawingTool::pen, DrawingTool::highlighter, DrawingTool::marker, DrawingTool::blurBrush, DrawingTool::dotPen};
+const DrawingTool kTipAtTheTopLeft[] = {DrawingTool::cutMove};
 
-// clang-format off
-constexpr std::array<Expected, kDrawingToolCount> kExpected{{
-    {DrawingTool::pen,          Kind::symbol,    {14, 30}},
-    {DrawingTool::highlighter,  Kind::symbol,    {14, 30}},
-    {DrawingTool::eraser,       Kind::symbol,    {22, 22}},
-    {DrawingTool::marker,       Kind::symbol,    {14, 30}},
-    {DrawingTool::blurBrush,    Kind::symbol,    {14, 30}},
-    {DrawingTool::laserPointer, Kind::symbol,    {22, 22}},
-    {DrawingTool::dotPen,       Kind::symbol,    {14, 30}},
-    {DrawingTool::cutMove,      Kind::symbol,    {16, 16}},
-    {DrawingTool::rectangle,    Kind::crosshair, {22, 22}},
-    {DrawingTool::ellipse,      Kind::crosshair, {22, 22}},
-    {DrawingTool::triangle,     Kind::crosshair, {22, 22}},
-    {DrawingTool::diamond,      Kind::crosshair, {22, 22}},
-    {DrawingTool::arrow,        Kind::crosshair, {22, 22}},
-    {DrawingTool::line,         Kind::crosshair, {22, 22}},
-    {DrawingTool::text,         Kind::iBeam,     {}},
-    {DrawingTool::stamp,        Kind::symbol,    {22, 22}},
-    {DrawingTool::magnifier,    Kind::symbol,    {22, 22}},
-    {DrawingTool::spotlight,    Kind::symbol,    {22, 22}},
-    {DrawingTool::select,       Kind::arrow,     {}},
-    {DrawingTool::cursor,       Kind::arrow,     {}},
-}};
-// clang-format on
-
-TEST(ToolCursor, EachToolGetsItsKindOfCursorAndHotSpot)
+bool isDrawn(const QCursor& cursor)
 {
-    const qint64 crosshairKey = ToolCursor::cursor(DrawingTool::line).pixmap().cacheKey();
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(rawValue(e.tool).toStdString());
-        const QCursor cursor = ToolCursor::cursor(e.tool);
-        switch (e.kind) {
-        case Kind::iBeam:
+    return cursor.shape() == Qt::BitmapCursor;
+}
+
+// The white figure of a drawn cursor, without its glow.
+QRect figureBounds(const QImage& image)
+{
+    QRect figure;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255 && std::min({c.red(), c.green(), c.blue()}) > 240)
+                figure |= QRect(x, y, 1, 1);
+        }
+    return figure;
+}
+
+template <std::size_t N> bool isIn(const DrawingTool (&tools)[N], DrawingTool tool)
+{
+    return std::find(std::begin(tools), std::end(tools), tool) != std::end(tools);
+}
+
+// The X server reads the hot spot in the image's pixels: at every pixel ratio it must sit where
+// the tool acts on the picture, or the stroke starts beside the tip. The cursors at twice the size,
+// hot spots in red, are kept in the build folder to look at.
+TEST(ToolCursor, EveryDrawnCursorActsWhereItsFigurePoints)
+{
+    const int cell = ToolCursor::kImageSize * 2;
+    QImage sheet = snapshotBackdrop(QSize(cell * 6, cell * 3));
+    QPainter painter(&sheet);
+    int drawn = 0;
+    for (const double dpr : kPixelRatios) {
+        for (const DrawingTool tool : allDrawingTools()) {
+            const QCursor cursor = ToolCursor::cursor(tool, dpr);
+            if (!isDrawn(cursor))
+                continue;
+            SCOPED_TRACE(rawValue(tool).toStdString() + " at " + std::to_string(dpr));
+            const QImage image = cursor.pixmap().toImage();
+            const int pixels = int(std::ceil(ToolCursor::kImageSize * dpr));
+            ASSERT_EQ(image.size(), QSize(pixels, pixels));
+            const QPoint hotSpot = cursor.hotSpot();
+            // Grown by a pixel: the crosshair's white is its dot of two pixels.
+            const QRect figure = figureBounds(image).adjusted(-1, -1, 1, 1);
+            ASSERT_FALSE(figure.isEmpty());
+            EXPECT_TRUE(figure.contains(hotSpot)) << "off the figure";
+            EXPECT_GT(image.pixelColor(hotSpot).alpha(), 64) << "on a clear pixel";
+
+            const QPointF aim = isIn(kTipAtTheBottomLeft, tool) ? QPointF(figure.bottomLeft())
+                : isIn(kTipAtTheTopLeft, tool)                  ? QPointF(figure.topLeft())
+                                                                : QRectF(figure).center();
+            // A tip lies within a third of the figure's size of its corner; the middle, within a point.
+            const double reach = aim == QRectF(figure).center() ? dpr : std::max(figure.width(), figure.height()) / 3.0;
+            EXPECT_LE(std::hypot(hotSpot.x() - aim.x(), hotSpot.y() - aim.y()), reach)
+                << "hot spot " << hotSpot.x() << "," << hotSpot.y() << ", aim " << aim.x() << "," << aim.y();
+
+            if (dpr == 2.0) {
+                QImage shown = image;
+                shown.setDevicePixelRatio(1); // one image pixel per sheet pixel
+                const QPoint at((drawn % 6) * cell, (drawn / 6) * cell);
+                painter.drawImage(at, shown);
+                painter.fillRect(QRect(at + hotSpot, QSize(2, 2)), Qt::red);
+                ++drawn;
+            }
+        }
+    }
+    painter.end();
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(sheet.save(snapshotPath(QStringLiteral("tool-cursors.png"))));
+}
+
+// Each tool's own icon, except the line and shape tools, which share one crosshair; typing and
+// picking keep the system's cursors.
+TEST(ToolCursor, CursorsDifferWhereToolsDo)
+{
+    for (const DrawingTool tool : allDrawingTools()) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const QCursor cursor = ToolCursor::cursor(tool, 1.0);
+        if (tool == DrawingTool::text) {
             EXPECT_EQ(cursor.shape(), Qt::IBeamCursor);
-            break;
-        case Kind::arrow:
+            continue;
+        }
+        if (tool == DrawingTool::select || tool == DrawingTool::cursor) {
             EXPECT_EQ(cursor.shape(), Qt::ArrowCursor);
-            break;
-        case Kind::crosshair:
-            EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
-            EXPECT_EQ(cursor.pixmap().cacheKey(), crosshairKey) << "one cursor for every line and shape tool";
-            EXPECT_EQ(cursor.hotSpot(), e.hotSpot);
-            break;
-        case Kind::symbol:
-            EXPECT_TRUE(SymbolIcon::contains(systemImage(e.tool))) << "a tool without its icon gets the crosshair";
-            EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
-            EXPECT_NE(cursor.pixmap().cacheKey(), crosshairKey);
-            EXPECT_EQ(cursor.hotSpot(), e.hotSpot);
-            EXPECT_EQ(cursor.pixmap().deviceIndependentSize(), QSizeF(44, 44));
-            // Built once: asking again gives the same image.
-            EXPECT_EQ(ToolCursor::cursor(e.tool).pixmap().cacheKey(), cursor.pixmap().cacheKey());
-            break;
+            continue;
+        }
+        ASSERT_TRUE(isDrawn(cursor));
+        const QImage image = cursor.pixmap().toImage();
+        if (usesStraightLineAssist(tool)) {
+            EXPECT_EQ(image, ToolCursor::crosshairImage(1.0).convertToFormat(image.format()));
+        } else {
+            // A tool without its icon would fall back to a stock cursor.
+            ASSERT_TRUE(SymbolIcon::contains(systemImage(tool)));
+            const QImage icon = ToolCursor::symbolImage(systemImage(tool), tool == DrawingTool::cutMove, 1.0);
+            EXPECT_EQ(image, icon.convertToFormat(image.format()));
+        }
+        for (const DrawingTool other : allDrawingTools()) {
+            const QCursor otherCursor = ToolCursor::cursor(other, 1.0);
+            if (other == tool || !isDrawn(otherCursor))
+                continue;
+            const bool bothLinesOrShapes = usesStraightLineAssist(tool) && usesStraightLineAssist(other);
+            EXPECT_EQ(otherCursor.pixmap().toImage() == image, bothLinesOrShapes)
+                << "and " << rawValue(other).toStdString();
         }
     }
 }
 
-// The X server reads the hot spot in the image's pixels: at every pixel ratio it must sit on the
-// same place of the picture.
-TEST(ToolCursor, HotSpotFollowsThePixelRatio)
+// The display's cursors are built once: the line and shape tools share the very same one.
+TEST(ToolCursor, DisplayCursorsAreBuiltOnceAndShared)
 {
-    for (const double dpr : {1.0, 1.5, 2.0}) {
-        for (const Expected& e : kExpected) {
-            if (e.kind != Kind::symbol && e.kind != Kind::crosshair)
-                continue;
-            SCOPED_TRACE(rawValue(e.tool).toStdString() + " at " + std::to_string(dpr));
-            const QCursor cursor = ToolCursor::cursor(e.tool, dpr);
-            const QPixmap pixmap = cursor.pixmap();
-            EXPECT_EQ(pixmap.size(), QSize(int(std::ceil(44 * dpr)), int(std::ceil(44 * dpr))));
-            EXPECT_EQ(
-                cursor.hotSpot(), QPoint(int(std::lround(e.hotSpot.x() * dpr)), int(std::lround(e.hotSpot.y() * dpr))));
-        }
+    const qint64 crosshair = ToolCursor::cursor(DrawingTool::line).pixmap().cacheKey();
+    for (const DrawingTool tool : allDrawingTools()) {
+        SCOPED_TRACE(rawValue(tool).toStdString());
+        const QCursor cursor = ToolCursor::cursor(tool);
+        if (!isDrawn(cursor))
+            continue;
+        EXPECT_EQ(ToolCursor::cursor(tool).pixmap().cacheKey(), cursor.pixmap().cacheKey());
+        EXPECT_EQ(cursor.pixmap().cacheKey() == crosshair, usesStraightLineAssist(tool));
+        EXPECT_EQ(cursor.pixmap().deviceIndependentSize(), QSizeF(ToolCursor::kImageSize, ToolCursor::kImageSize));
     }
 }
 
@@ -137,30 +186,6 @@ TEST(ToolCursor, CrosshairHasArmsAndADot)
         EXPECT_GT(across(22, 22 - d, true), across(18, 22 - d, true) + 100) << "upper arm at " << d;
     }
     EXPECT_LT(across(22 + 12, 22, false), across(22 + 6, 22, false) - 100) << "the arms end 9 points out";
-}
-
-TEST(ToolCursor, Snapshot)
-{
-    // Every drawn cursor on a dark backdrop, in table order, at twice the size.
-    const int cell = 44 * 2;
-    QImage sheet = snapshotBackdrop(QSize(cell * 6, cell * 3));
-    QPainter painter(&sheet);
-    int i = 0;
-    for (const Expected& e : kExpected) {
-        if (e.kind != Kind::symbol && e.kind != Kind::crosshair)
-            continue;
-        QImage image = e.kind == Kind::crosshair
-            ? ToolCursor::crosshairImage(2.0)
-            : ToolCursor::symbolImage(systemImage(e.tool), e.tool == DrawingTool::cutMove, 2.0);
-        image.setDevicePixelRatio(1); // one image pixel per sheet pixel
-        const QPoint at((i % 6) * cell, (i / 6) * cell);
-        painter.drawImage(at, image);
-        // The hot spot, a red pixel.
-        painter.fillRect(QRect(at + e.hotSpot * 2, QSize(2, 2)), Qt::red);
-        ++i;
-    }
-    painter.end();
-    ASSERT_TRUE(sheet.save(snapshotPath(QStringLiteral("tool-cursors.png"))));
 }
 
 } // namespace

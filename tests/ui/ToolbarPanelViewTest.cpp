@@ -12,6 +12,9 @@
 
 #include <QPainter>
 
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 class PanelTest : public ToolbarFixture {
@@ -109,31 +112,67 @@ TEST_F(PanelTest, GripDragsThePanelWithoutAWindowManager)
     EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(230, 170));
 }
 
-// Pictures of the three faces on a dark backdrop, to compare with the design by eye.
+// Pictures of the three faces on a dark backdrop, kept to compare with the design by eye. Between
+// them the hovered and the newly selected buttons change, and the others stay as they were.
 TEST_F(PanelTest, RendersToolbarSizeBarAndPill)
 {
     auto panel = makePanel(true);
-    state.setSelectedColor(QColor(0xF4, 0x64, 0x4D));
+    const QColor coral(0xF4, 0x64, 0x4D);
+    state.setSelectedColor(coral);
     state.setStrokeThickness(12);
     panel->show();
+    const QPoint margin(20, 20);
     const auto snapshot = [&](QWidget* widget, const QString& name) {
         const QSize size = widget->size() + QSize(40, 40);
         QImage image = snapshotBackdrop(size * 2);
         image.setDevicePixelRatio(2);
         QPainter painter(&image);
-        widget->render(&painter, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
+        widget->render(&painter, margin, QRegion(), QWidget::DrawChildren);
         painter.end();
         EXPECT_TRUE(image.save(snapshotPath(name))) << name.toStdString();
+        return image;
     };
-    snapshot(panel.get(), QStringLiteral("toolbar-draw.png"));
-    snapshot(panel->sizeBar(), QStringLiteral("size-bar.png"));
-    panel->toolbar()->toolButton(DrawingTool::highlighter)->setHovered(true);
-    panel->toolbar()->modeButton()->setHovered(true);
-    click(panel->toolbar()->shapeButton(DrawingTool::ellipse, true));
+    // A control's part of a picture of the panel, in the picture's pixels.
+    const auto part = [&](const QImage& image, QWidget* control) {
+        return image.copy(QRect((control->mapTo(panel.get(), QPoint(0, 0)) + margin) * 2, control->size() * 2));
+    };
+    const auto coralPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.red() - coral.red()) + std::abs(c.green() - coral.green())
+                        + std::abs(c.blue() - coral.blue())
+                    < 30;
+            }
+        return count;
+    };
+    FloatingToolbar* toolbar = panel->toolbar();
+    const QImage draw = snapshot(panel.get(), QStringLiteral("toolbar-draw.png"));
+    const QImage sizeBar = snapshot(panel->sizeBar(), QStringLiteral("size-bar.png"));
+    EXPECT_GT(coralPixels(sizeBar), 20) << "the size bar shows the stroke in its colour";
+
+    toolbar->toolButton(DrawingTool::highlighter)->setHovered(true);
+    toolbar->modeButton()->setHovered(true);
+    click(toolbar->shapeButton(DrawingTool::ellipse, true));
     state.selectTool(DrawingTool::ellipse);
-    snapshot(panel.get(), QStringLiteral("toolbar-hover-shape.png"));
+    const QImage hoverShape = snapshot(panel.get(), QStringLiteral("toolbar-hover-shape.png"));
+    const std::pair<const char*, QWidget*> changed[] = {
+        {"hovered highlighter", toolbar->toolButton(DrawingTool::highlighter)},
+        {"hovered mode button", toolbar->modeButton()},
+        {"pen no longer selected", toolbar->toolButton(DrawingTool::pen)},
+        {"ellipse selected", toolbar->shapeButton(DrawingTool::ellipse, true)},
+    };
+    for (const auto& [what, control] : changed)
+        EXPECT_NE(part(draw, control), part(hoverShape, control)) << what;
+    EXPECT_EQ(part(draw, toolbar->toolButton(DrawingTool::eraser)),
+        part(hoverShape, toolbar->toolButton(DrawingTool::eraser)))
+        << "neither hovered nor selected";
+
     mode.switchTo(InteractionMode::interact);
-    snapshot(panel->pill(), QStringLiteral("pill-interact.png"));
+    ASSERT_TRUE(panel->pill()->isVisible());
+    const QImage pill = snapshot(panel->pill(), QStringLiteral("pill-interact.png"));
+    EXPECT_NE(pill, snapshotBackdrop(pill.size())) << "the pill paints itself";
     hover(panel->pill()->toolButton());
     scheduler.advance(std::chrono::milliseconds(400));
 }
