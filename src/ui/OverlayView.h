@@ -20,8 +20,8 @@ class Scheduler;
 class TextInputOverlay;
 struct Notification;
 
-// The root view of a canvas window: stacks the layers of the canvas over its display and
-// turns drags into drawing-state operations by tool and mode.
+// The root view of a canvas window: stacks the layers of the canvas over its display and, in
+// draw mode, hands its drags to the gesture that turns them into drawing-state operations.
 class OverlayView final : public QWidget {
     Q_OBJECT
 public:
