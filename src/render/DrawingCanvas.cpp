@@ -10,7 +10,7 @@
 #include <cmath>
 
 DrawingCanvas::DrawingCanvas(DrawingState& state, FramePacer& pacer, bool animated, QObject* parent)
-    : QObject(parent)
+    : AbstractDrawingCanvas(parent)
     , m_state(state)
     , m_pacer(pacer)
     , m_scheduler(pacer.scheduler())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/AbstractDrawingCanvas.h"
 #include "render/ElementPainter.h"
 #include "render/StrokePieceLayer.h"
 #include "state/DrawingElement.h"
@@ -8,7 +9,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QObject>
 #include <QRectF>
 #include <QSize>
 #include <QUuid>
@@ -22,31 +22,23 @@ class Scheduler;
 // The vector renderer of one canvas. Finished elements are drawn once into a layer at the
 // display's pixel ratio; each repaint blits the asked-for area of it and draws only what is
 // still live (the stroke being drawn, fading lasers and what lies above them) on top.
-class DrawingCanvas final : public QObject {
+class DrawingCanvas final : public AbstractDrawingCanvas {
     Q_OBJECT
 public:
     // The pacer is the clock of the laser's fade: a frame of it each time it ticks.
     DrawingCanvas(DrawingState& state, FramePacer& pacer, bool animated = true, QObject* parent = nullptr);
 
     // The canvas's size in points and the pixel ratio of its display; rebuilds the layer.
-    void setGeometry(QSize size, double devicePixelRatio);
+    void setGeometry(QSize size, double devicePixelRatio) override;
     QSize size() const { return m_size; }
 
-    // What the layer is painted over: blended over what the painter's device holds, or
-    // replacing it (the caller then need not clear the area first).
-    enum class Base { blend, replace };
-
     // Paints what lies in `area` (points); the painter may be clipped to it.
-    void paint(QPainter& painter, const QRectF& area, Base base = Base::blend);
+    void paint(QPainter& painter, const QRectF& area, Base base = Base::blend) override;
     // Paints every element from scratch, with no layer: the reference look.
     void paintUncached(QPainter& painter) const;
-    bool isAnimating() const { return m_frameScheduled; }
+    bool isAnimating() const override { return m_frameScheduled; }
     // How many elements the layer holds (the rest are drawn on every repaint).
     qsizetype cachedCount() const { return m_inLayer.size(); }
-
-signals:
-    // Part of the canvas looks different; a null rectangle means all of it.
-    void updateRequested(const QRectF& area);
 
 private:
     void onElementsChanged(ElementsChange change);

@@ -10,7 +10,7 @@
 #include <cmath>
 
 GpuDrawingCanvas::GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, FramePacer& pacer, QObject* parent)
-    : QObject(parent)
+    : AbstractDrawingCanvas(parent)
     , m_state(state)
     , m_renderer(renderer)
     , m_pacer(pacer)
@@ -23,6 +23,20 @@ GpuDrawingCanvas::GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, F
             onFrame();
     });
     scheduleFrameIfFading();
+}
+
+GpuDrawingCanvas::GpuDrawingCanvas(
+    DrawingState& state, std::unique_ptr<GpuRenderer> renderer, FramePacer& pacer, QObject* parent)
+    : GpuDrawingCanvas(state, *renderer, pacer, parent)
+{
+    m_ownedRenderer = std::move(renderer);
+}
+
+GpuDrawingCanvas::~GpuDrawingCanvas() = default;
+
+void GpuDrawingCanvas::requestUpdate(const QRectF& area)
+{
+    emit updateRequested(area.adjusted(-1, -1, 1, 1));
 }
 
 void GpuDrawingCanvas::setGeometry(QSize size, double devicePixelRatio)
@@ -80,7 +94,7 @@ void GpuDrawingCanvas::onElementsChanged(ElementsChange change)
     if (everything)
         emit updateRequested({});
     else if (!dirty.isEmpty())
-        emit updateRequested(dirty);
+        requestUpdate(dirty);
     scheduleFrameIfFading();
 }
 
@@ -128,12 +142,18 @@ void GpuDrawingCanvas::onFrame()
     if (lasers.isEmpty())
         return;
     invalidate();
-    emit updateRequested(lasers);
+    requestUpdate(lasers);
     scheduleFrameIfFading();
 }
 
-void GpuDrawingCanvas::paint(QPainter& painter, const QRectF& area)
+void GpuDrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
 {
+    if (base == Base::replace) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.restore();
+    }
     if (m_image.isNull())
         return;
     if (m_frameStale) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "render/AbstractDrawingCanvas.h"
 #include "state/DrawingState.h"
 
 #include <QImage>
-#include <QObject>
 #include <QRectF>
 #include <QRegion>
 #include <QSize>
+
+#include <memory>
 
 class FramePacer;
 class GpuRenderer;
@@ -15,25 +17,25 @@ class Scheduler;
 
 // A canvas drawn by the GPU renderer. It renders a frame only when the drawing changed or a
 // laser is still fading, and reads back only the pixels a repaint asks for.
-class GpuDrawingCanvas final : public QObject {
+class GpuDrawingCanvas final : public AbstractDrawingCanvas {
     Q_OBJECT
 public:
     // The pacer is the clock of the laser's fade, as for the vector canvas.
     GpuDrawingCanvas(DrawingState& state, GpuRenderer& renderer, FramePacer& pacer, QObject* parent = nullptr);
+    // The same, owning the renderer it draws with.
+    GpuDrawingCanvas(
+        DrawingState& state, std::unique_ptr<GpuRenderer> renderer, FramePacer& pacer, QObject* parent = nullptr);
+    ~GpuDrawingCanvas() override;
 
     // The canvas's size in points and the pixel ratio of its display.
-    void setGeometry(QSize size, double devicePixelRatio);
+    void setGeometry(QSize size, double devicePixelRatio) override;
     QSize size() const { return m_size; }
 
-    // Paints what lies in `area` (points).
-    void paint(QPainter& painter, const QRectF& area);
-    bool isAnimating() const { return m_frameScheduled; }
+    // Paints what lies in `area` (points); replacing, it clears the area first.
+    void paint(QPainter& painter, const QRectF& area, Base base = Base::blend) override;
+    bool isAnimating() const override { return m_frameScheduled; }
     // Frames rendered so far, for tests.
     int framesRendered() const { return m_framesRendered; }
-
-signals:
-    // Part of the canvas looks different; a null rectangle means all of it.
-    void updateRequested(const QRectF& area);
 
 private:
     void onElementsChanged(ElementsChange change);
@@ -43,7 +45,11 @@ private:
     void scheduleFrameIfFading();
     void onFrame();
 
+    // Announces an area grown by the antialiasing the renderer's bounds leave out.
+    void requestUpdate(const QRectF& area);
+
     DrawingState& m_state;
+    std::unique_ptr<GpuRenderer> m_ownedRenderer;
     GpuRenderer& m_renderer;
     FramePacer& m_pacer;
     Scheduler& m_scheduler;

@@ -48,33 +48,14 @@ QRectF LiftedCaptureView::closeButtonRect() const
 
 QRectF LiftedCaptureView::handleRect(HandlePos position) const
 {
-    const double right = width() - kHandleDiameter;
-    const double bottom = height() - kHandleDiameter;
-    switch (position) {
-    case HandlePos::topLeft:
-        return QRectF(0, 0, kHandleDiameter, kHandleDiameter);
-    case HandlePos::topRight:
-        return QRectF(right, 0, kHandleDiameter, kHandleDiameter);
-    case HandlePos::bottomLeft:
-        return QRectF(0, bottom, kHandleDiameter, kHandleDiameter);
-    case HandlePos::bottomRight:
-        return QRectF(right, bottom, kHandleDiameter, kHandleDiameter);
-    }
-    return {};
+    return kHandles.dot(position, rect());
 }
 
-std::optional<LiftedCaptureView::HandlePos> LiftedCaptureView::handleAt(QPointF point) const
+std::optional<HandlePos> LiftedCaptureView::handleAt(QPointF point) const
 {
     if (!m_isHovered)
         return std::nullopt;
-    constexpr double kReach = kHandleDiameter / 2 + kHandleHitGrow;
-    for (const HandlePos position :
-        {HandlePos::topLeft, HandlePos::topRight, HandlePos::bottomLeft, HandlePos::bottomRight}) {
-        const QPointF d = point - handleRect(position).center();
-        if (std::hypot(d.x(), d.y()) <= kReach)
-            return position;
-    }
-    return std::nullopt;
+    return kHandles.at(point, rect());
 }
 
 bool LiftedCaptureView::closeButtonContains(QPointF point) const
@@ -84,35 +65,6 @@ bool LiftedCaptureView::closeButtonContains(QPointF point) const
     const QRectF button = closeButtonRect();
     const QPointF d = point - button.center();
     return std::hypot(d.x(), d.y()) <= button.width() / 2;
-}
-
-QRectF LiftedCaptureView::resizedFrame(HandlePos position, const QRectF& initial, QPointF travel)
-{
-    double left = initial.left(), right = initial.right(), top = initial.top(), bottom = initial.bottom();
-    switch (position) {
-    case HandlePos::topLeft:
-        left += travel.x();
-        top += travel.y();
-        break;
-    case HandlePos::topRight:
-        right += travel.x();
-        top += travel.y();
-        break;
-    case HandlePos::bottomLeft:
-        left += travel.x();
-        bottom += travel.y();
-        break;
-    case HandlePos::bottomRight:
-        right += travel.x();
-        bottom += travel.y();
-        break;
-    }
-    // Whichever corner is dragged, the right and the top edges make up a side that is too short.
-    if (right - left < kMinimumSide)
-        right = left + kMinimumSide;
-    if (bottom - top < kMinimumSide)
-        top = bottom - kMinimumSide;
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 // ---- Gestures
@@ -144,7 +96,7 @@ void LiftedCaptureView::resizeChanged(HandlePos position, QPointF mouse)
         m_resizeInitialCursor = mouse;
         m_resizeInitialFrame = m_onGetFrame();
     }
-    m_onSetFrame(resizedFrame(position, *m_resizeInitialFrame, mouse - *m_resizeInitialCursor));
+    m_onSetFrame(kHandles.resized(position, *m_resizeInitialFrame, mouse - *m_resizeInitialCursor));
 }
 
 void LiftedCaptureView::resizeEnded()
@@ -266,8 +218,7 @@ void LiftedCaptureView::paintEvent(QPaintEvent*)
 
     if (const double presence = m_handlePresence.value(); presence > 0) {
         painter.setOpacity(presence);
-        for (const HandlePos position :
-            {HandlePos::topLeft, HandlePos::topRight, HandlePos::bottomLeft, HandlePos::bottomRight})
+        for (const HandlePos position : CornerHandles::kPositions)
             paintHandle(painter, position);
     }
 }

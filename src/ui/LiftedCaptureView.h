@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AnimatedValue.h"
+#include "ui/CornerHandles.h"
 
 #include <QImage>
 #include <QMargins>
@@ -20,8 +21,6 @@ class QPainter;
 class LiftedCaptureView final : public QWidget {
     Q_OBJECT
 public:
-    enum class HandlePos { topLeft, topRight, bottomLeft, bottomRight };
-
     static constexpr double kCornerRadius = 3;
     static constexpr double kBorderWidth = 1.5;
     static constexpr double kBorderOpacity = 0.9;
@@ -35,6 +34,10 @@ public:
     // The handle takes the pointer in a circle this much larger on every side than its dot.
     static constexpr double kHandleHitGrow = 8;
     static constexpr double kMinimumSide = 50;
+    // Inside the view, flush with its corners; a frame too small is made up by moving the right
+    // or the top edge, whichever corner is dragged.
+    static constexpr CornerHandles kHandles{{kHandleDiameter, kHandleHitGrow, CornerHandles::Placement::insideCorners,
+        CornerHandles::Overlap::earlierWins, kMinimumSide, CornerHandles::MakeUp::rightAndTop}};
     static constexpr double kShadowRadius = 8;
     static constexpr double kShadowOpacity = 0.35;
     static constexpr QPointF kShadowOffset{0, 3};
@@ -58,10 +61,6 @@ public:
     // The control under a point of the view; the handles and the button exist only while hovered.
     std::optional<HandlePos> handleAt(QPointF point) const;
     bool closeButtonContains(QPointF point) const;
-
-    // The frame a corner drag gives: the corner's two edges follow the pointer's travel, and a
-    // side shorter than the minimum is made up by moving the right or the top edge.
-    static QRectF resizedFrame(HandlePos position, const QRectF& initial, QPointF travel);
 
     // The gestures, given the pointer's location on screen.
     void moveChanged(QPointF mouse);

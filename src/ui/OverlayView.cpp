@@ -2,10 +2,8 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "render/ActiveRenderer.h"
-#include "render/DrawingCanvas.h"
-#include "render/GpuDrawingCanvas.h"
-#include "render/GpuRenderer.h"
+#include "render/AbstractDrawingCanvas.h"
+#include "render/DrawingCanvasFactory.h"
 #include "state/NotificationNames.h"
 #include "ui/KeystrokeHintView.h"
 #include "ui/ModeIndicatorView.h"
@@ -22,14 +20,10 @@
 #include <QPalette>
 #include <QScreen>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-constexpr std::array kHandles{OverlayView::HandlePos::topLeft, OverlayView::HandlePos::topRight,
-    OverlayView::HandlePos::bottomLeft, OverlayView::HandlePos::bottomRight};
 const QColor kHintOrange = QColor::fromRgbF(0.96f, 0.45f, 0.08f);
 const QColor kHintPink = QColor::fromRgbF(0.91f, 0.16f, 0.6f);
 // Outline and antialiasing room around the selection visuals.
@@ -55,7 +49,8 @@ OverlayView::OverlayView(
     , m_modes(interactionMode)
     , m_scheduler(scheduler)
     , m_pacer(scheduler)
-    , m_canvas(std::make_unique<DrawingCanvas>(drawingState, m_pacer, true))
+    , m_canvas(DrawingCanvasFactory::makeVector(drawingState, m_pacer))
+    , m_gesture(drawingState)
     , m_whiteboardOpacity(drawingState.whiteboardMode() ? 1.0 : 0.0)
 {
     connect(&m_badgeOpacity, &AnimatedValue::valueChanged, this,
@@ -73,17 +68,19 @@ OverlayView::OverlayView(
     m_textField->onCommit = [this] { commitText(); };
     m_textField->onCancel = [this] { cancelText(); };
 
-    // The vector canvas's areas hold their antialiasing already.
-    connect(m_canvas.get(), &DrawingCanvas::updateRequested, this,
-        [this](const QRectF& area) { m_pacer.requestPaint(area.isNull() ? rect() : area.toAlignedRect()); });
+    connect(m_canvas.get(), &AbstractDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
     connect(&m_pacer, &FramePacer::paintDue, this, [this](const QRegion& region) { update(region); });
     connect(&m_state, &DrawingState::selectedToolChanged, this, &OverlayView::handleToolChange);
     connect(&m_state, &DrawingState::selectedElementIDsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::elementsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
-    // The rest of that drag moves nothing: its step is taken, and undo has just gone past it.
-    connect(&m_state, &DrawingState::moveGestureInterrupted, this, [this] { finishDrag(false); });
+    connect(&m_gesture, &OverlayGesture::spotlightMoved, this, &OverlayView::setSpotlightPosition);
+    connect(&m_gesture, &OverlayGesture::textClicked, this, &OverlayView::openTextField);
+    connect(&m_gesture, &OverlayGesture::liftRequested, this, [this](const QRectF& band) {
+        NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band),
+            {{Notifications::captureCanvasKey, QVariant::fromValue<QObject*>(window())}});
+    });
     connect(&m_state, &DrawingState::whiteboardModeChanged, this, [this](bool on) {
         m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad});
     });
@@ -119,8 +116,8 @@ QString OverlayView::pendingText() const
 
 bool OverlayView::isAnimating() const
 {
-    return (m_canvas ? m_canvas->isAnimating() : m_gpuCanvas->isAnimating()) || m_badgeOpacity.isRunning()
-        || m_hintProgress.isRunning() || m_whiteboardOpacity.isRunning();
+    return m_canvas->isAnimating() || m_badgeOpacity.isRunning() || m_hintProgress.isRunning()
+        || m_whiteboardOpacity.isRunning();
 }
 
 QColor OverlayView::accentColor()
@@ -144,75 +141,6 @@ QRectF OverlayView::hintFrame() const
     return {(width() - size.width()) / 2, height() - kHintBottomGap - size.height(), size.width(), size.height()};
 }
 
-bool OverlayView::handlesShown() const
-{
-    const DrawingTool tool = m_state.selectedTool();
-    if (tool != DrawingTool::select && tool != DrawingTool::cutMove)
-        return false;
-    if (m_state.selectedElementIDs().isEmpty() || !m_state.selectedBoundingBox())
-        return false;
-    return !m_state.selectedElementsAreAllText();
-}
-
-QPointF OverlayView::handleCentre(HandlePos handle, const QRectF& box)
-{
-    switch (handle) {
-    case HandlePos::topLeft:
-        return box.topLeft();
-    case HandlePos::topRight:
-        return box.topRight();
-    case HandlePos::bottomLeft:
-        return box.bottomLeft();
-    case HandlePos::bottomRight:
-        return box.bottomRight();
-    }
-    return box.topLeft();
-}
-
-std::optional<OverlayView::HandlePos> OverlayView::handleAt(QPointF point) const
-{
-    if (!handlesShown())
-        return std::nullopt;
-    const QRectF box = *m_state.selectedBoundingBox();
-    const double reach = kHandleDiameter / 2 + kHandleHitGrow;
-    // Later handles lie on top of earlier ones.
-    std::optional<HandlePos> hit;
-    for (HandlePos handle : kHandles) {
-        const QPointF d = point - handleCentre(handle, box);
-        if (std::hypot(d.x(), d.y()) <= reach)
-            hit = handle;
-    }
-    return hit;
-}
-
-QRectF OverlayView::newBoxForHandle(HandlePos handle, const QRectF& a, QPointF t)
-{
-    double minX = a.left(), minY = a.top(), maxX = a.right(), maxY = a.bottom();
-    switch (handle) {
-    case HandlePos::topLeft:
-        minX += t.x();
-        minY += t.y();
-        break;
-    case HandlePos::topRight:
-        minY += t.y();
-        maxX += t.x();
-        break;
-    case HandlePos::bottomLeft:
-        minX += t.x();
-        maxY += t.y();
-        break;
-    case HandlePos::bottomRight:
-        maxX += t.x();
-        maxY += t.y();
-        break;
-    }
-    if (maxX - minX < kMinimumBoxSide)
-        maxX = minX + kMinimumBoxSide;
-    if (maxY - minY < kMinimumBoxSide)
-        maxY = minY + kMinimumBoxSide;
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 // ---- Painting
 
 void OverlayView::updateArea(const QRectF& area)
@@ -223,7 +151,7 @@ void OverlayView::updateArea(const QRectF& area)
 
 void OverlayView::updateCanvasArea(const QRectF& area)
 {
-    m_pacer.requestPaint(area.isNull() ? rect() : area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    m_pacer.requestPaint(area.isNull() ? rect() : area.toAlignedRect());
 }
 
 void OverlayView::paintEvent(QPaintEvent* event)
@@ -246,7 +174,7 @@ void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
     bool underDrawing = board > 0;
     for (const LiftedCover& cover : m_state.liftedCovers())
         underDrawing = underDrawing || cover.rect.intersects(area);
-    if (underDrawing || !m_canvas) {
+    if (underDrawing) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(area, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -258,13 +186,10 @@ void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
         for (const LiftedCover& cover : m_state.liftedCovers())
             if (cover.rect.intersects(area))
                 painter.fillRect(cover.rect, cover.fillColor);
-        if (m_gpuCanvas)
-            m_gpuCanvas->paint(painter, area);
-        else
-            m_canvas->paint(painter, area);
+        m_canvas->paint(painter, area);
     } else {
         // Nothing lies under the drawing here: its layer replaces the old pixels outright.
-        m_canvas->paint(painter, area, DrawingCanvas::Base::replace);
+        m_canvas->paint(painter, area, AbstractDrawingCanvas::Base::replace);
     }
 
     if (m_showModeIndicator) {
@@ -273,7 +198,7 @@ void OverlayView::paintLayers(QPainter& painter, const QRectF& area)
             ModeIndicatorView(m_modes.currentMode()).paint(painter, frame, m_badgeOpacity.value());
     }
     paintSelectionVisuals(painter);
-    if (handlesShown())
+    if (m_gesture.handlesShown())
         paintHandles(painter);
     if (spotlightShown())
         SpotlightOverlay{*m_spotlightPosition, m_state.strokeThickness() * kSpotlightRadiusPerPoint}.paint(
@@ -326,8 +251,9 @@ void OverlayView::paintHandles(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(accentColor(), 1.5));
     painter.setBrush(Qt::white);
-    for (HandlePos handle : kHandles)
-        painter.drawEllipse(handleCentre(handle, box), kHandleDiameter / 2, kHandleDiameter / 2);
+    const double radius = OverlayGesture::kHandleDiameter / 2;
+    for (const HandlePos handle : CornerHandles::kPositions)
+        painter.drawEllipse(OverlayGesture::kHandles.centre(handle, box), radius, radius);
     painter.restore();
 }
 
@@ -339,7 +265,7 @@ QRectF OverlayView::selectionVisualsArea() const
     if (m_state.selectedElementIDs().isEmpty())
         return area;
     if (const auto box = m_state.selectedBoundingBox()) {
-        const double grow = kHandleDiameter / 2 + kVisualsMargin;
+        const double grow = OverlayGesture::kHandleDiameter / 2 + kVisualsMargin;
         area = area.united(box->adjusted(-grow, -grow, grow, grow));
     }
     return area;
@@ -395,37 +321,29 @@ void OverlayView::setCanvasGeometry()
     // With no screen left (all unplugged) the pacer falls back to its default rate.
     const QScreen* display = screen();
     m_pacer.setRefreshRate(display ? display->refreshRate() : 0);
-    if (m_gpuCanvas)
-        m_gpuCanvas->setGeometry(size(), devicePixelRatioF());
-    else
-        m_canvas->setGeometry(size(), devicePixelRatioF());
+    m_canvas->setGeometry(size(), devicePixelRatioF());
 }
 
 // Only when asked for: the vector renderer stays the default. Failing, it stays in place.
-void OverlayView::tryGpuRenderer()
+void OverlayView::tryRequestedCanvas()
 {
-    m_triedGpuRenderer = true;
-    if (!GpuRenderer::isRequested())
-        return;
-    GpuRendererFailure failure;
-    m_gpuRenderer = GpuRenderer::create(&failure);
-    if (!m_gpuRenderer) {
-        std::printf("%s\n", failure.consoleText().toUtf8().constData());
-        std::fflush(stdout);
-        return;
-    }
-    m_gpuCanvas = std::make_unique<GpuDrawingCanvas>(m_state, *m_gpuRenderer, m_pacer);
-    connect(m_gpuCanvas.get(), &GpuDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
-    m_canvas.reset();
-    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);
+    m_triedRequestedCanvas = true;
+    if (auto canvas = DrawingCanvasFactory::makeRequested(m_state, m_pacer))
+        setCanvas(std::move(canvas));
+}
+
+void OverlayView::setCanvas(std::unique_ptr<AbstractDrawingCanvas> canvas)
+{
+    m_canvas = std::move(canvas);
+    connect(m_canvas.get(), &AbstractDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
     update();
 }
 
 void OverlayView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_triedGpuRenderer)
-        tryGpuRenderer();
+    if (!m_triedRequestedCanvas)
+        tryRequestedCanvas();
     setCanvasGeometry();
     // Each appearance asks; the state reads the file only when it is not the one it already holds.
     m_state.loadAnnotations();
@@ -433,7 +351,7 @@ void OverlayView::showEvent(QShowEvent* event)
 
 void OverlayView::hideEvent(QHideEvent* event)
 {
-    finishDrag(false);
+    m_gesture.finishDrag(false);
     QWidget::hideEvent(event);
 }
 
@@ -441,11 +359,12 @@ void OverlayView::hideEvent(QHideEvent* event)
 
 void OverlayView::mousePressEvent(QMouseEvent* event)
 {
-    if (!inDrawMode() || event->button() != Qt::LeftButton || m_route != DragRoute::none) {
+    if (!inDrawMode() || event->button() != Qt::LeftButton || m_gesture.isDragging()) {
         event->ignore();
         return;
     }
-    beginDrag(event->position());
+    const QPointF location = event->position();
+    m_gesture.beginDrag(location, m_showModeIndicator && modeIndicatorFrame().contains(location));
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* event)
@@ -454,267 +373,22 @@ void OverlayView::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    if (m_route == DragRoute::none) {
+    if (!m_gesture.isDragging()) {
         // Hover: the tool's cursor and the spotlight follow the pointer.
         setCursor(ToolCursor::cursor(m_state.selectedTool()));
         setSpotlightPosition(event->position());
         return;
     }
-    continueDrag(event->position());
+    m_gesture.continueDrag(event->position());
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_route == DragRoute::none) {
+    if (event->button() != Qt::LeftButton || !m_gesture.isDragging()) {
         event->ignore();
         return;
     }
-    m_dragLast = event->position();
-    finishDrag(true);
-}
-
-void OverlayView::beginDrag(QPointF location)
-{
-    m_dragStart = m_dragLast = location;
-    m_routeTool = m_state.selectedTool();
-    if (m_showModeIndicator && modeIndicatorFrame().contains(location)) {
-        m_route = DragRoute::badge; // the badge takes the press and does nothing with it
-        return;
-    }
-    if (const auto handle = handleAt(location)) {
-        m_route = DragRoute::handle;
-        m_routeHandle = *handle;
-        handleHandleChanged({0, 0});
-        return;
-    }
-    switch (m_routeTool) {
-    case DrawingTool::select:
-    case DrawingTool::cutMove:
-        m_route = DragRoute::selection;
-        handleSelectionChanged(location);
-        return;
-    case DrawingTool::eraser:
-        m_route = DragRoute::eraser;
-        break;
-    case DrawingTool::text:
-        m_route = DragRoute::text;
-        break;
-    case DrawingTool::spotlight:
-        m_route = DragRoute::spotlight;
-        break;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::cursor:
-        m_route = DragRoute::stroke;
-        break;
-    }
-    handleDrawingChanged(location);
-}
-
-void OverlayView::continueDrag(QPointF location)
-{
-    m_dragLast = location;
-    switch (m_route) {
-    case DragRoute::none:
-    case DragRoute::badge:
-        return;
-    case DragRoute::stroke:
-    case DragRoute::eraser:
-    case DragRoute::text:
-    case DragRoute::spotlight:
-        handleDrawingChanged(location);
-        return;
-    case DragRoute::selection:
-        handleSelectionChanged(location);
-        return;
-    case DragRoute::handle:
-        handleHandleChanged(location - m_dragStart);
-        return;
-    }
-}
-
-void OverlayView::finishDrag(bool released)
-{
-    const DragRoute route = m_route;
-    m_route = DragRoute::none;
-    switch (route) {
-    case DragRoute::none:
-    case DragRoute::badge:
-        return;
-    case DragRoute::stroke:
-    case DragRoute::eraser:
-    case DragRoute::text:
-    case DragRoute::spotlight:
-        handleDrawingEnded(route, released);
-        return;
-    case DragRoute::selection:
-        handleSelectionEnded(released);
-        return;
-    case DragRoute::handle:
-        handleHandleEnded();
-        return;
-    }
-}
-
-void OverlayView::handleDrawingChanged(QPointF location)
-{
-    switch (m_route) {
-    case DragRoute::spotlight:
-        setSpotlightPosition(location);
-        return;
-    case DragRoute::eraser:
-        if (!m_isEraserStrokeActive) {
-            m_state.beginEraseStroke();
-            m_isEraserStrokeActive = true;
-        }
-        m_state.eraseAt(location);
-        return;
-    case DragRoute::text:
-        return; // the field opens at the release
-    case DragRoute::stroke:
-        if (m_isDrawing) {
-            m_state.continueDrawing(location);
-        } else {
-            m_isDrawing = true;
-            m_state.startDrawing(location);
-        }
-        return;
-    case DragRoute::none:
-    case DragRoute::selection:
-    case DragRoute::handle:
-    case DragRoute::badge:
-        return;
-    }
-}
-
-void OverlayView::handleDrawingEnded(DragRoute route, bool released)
-{
-    switch (route) {
-    case DragRoute::eraser:
-        if (m_isEraserStrokeActive)
-            m_state.endEraseStroke();
-        m_isEraserStrokeActive = false;
-        return;
-    case DragRoute::text: {
-        const QPointF t = m_dragLast - m_dragStart;
-        if (released && std::hypot(t.x(), t.y()) < kTextClickLimit)
-            openTextField(m_dragStart);
-        return;
-    }
-    case DragRoute::stroke:
-    case DragRoute::spotlight:
-        m_state.finishStroke();
-        m_isDrawing = false;
-        return;
-    case DragRoute::none:
-    case DragRoute::selection:
-    case DragRoute::handle:
-    case DragRoute::badge:
-        return;
-    }
-}
-
-void OverlayView::handleSelectionChanged(QPointF location)
-{
-    if (!m_selAction) {
-        const QPointF s = m_dragStart;
-        const auto box = m_state.selectedElementIDs().isEmpty() ? std::nullopt : m_state.selectedBoundingBox();
-        // Left and top edges inside, right and bottom outside.
-        const bool insideBox
-            = box && s.x() >= box->left() && s.x() < box->right() && s.y() >= box->top() && s.y() < box->bottom();
-        if (insideBox) {
-            m_selAction = SelAction{SelAction::Kind::moving, s};
-        } else if (m_routeTool == DrawingTool::cutMove) {
-            m_state.setSelectedElementIDs({});
-            m_state.setSelectionRubberBand(QRectF(s, QSizeF(0, 0)));
-            m_selAction = SelAction{SelAction::Kind::rubberBanding, {}};
-        } else if (const auto hit = m_state.hitTest(s, kHitThreshold)) {
-            if (!m_state.selectedElementIDs().contains((*hit)->id))
-                m_state.setSelectedElementIDs({(*hit)->id});
-            m_selAction = SelAction{SelAction::Kind::moving, s};
-        } else {
-            m_state.setSelectedElementIDs({});
-            m_state.setSelectionRubberBand(QRectF(s, QSizeF(0, 0)));
-            m_selAction = SelAction{SelAction::Kind::rubberBanding, {}};
-        }
-        // The whole move is one undo step, saved once at its end.
-        if (m_selAction->kind == SelAction::Kind::moving)
-            m_state.beginMoveGesture();
-    }
-    switch (m_selAction->kind) {
-    case SelAction::Kind::rubberBanding: {
-        const QPointF s = m_dragStart;
-        m_state.setSelectionRubberBand(QRectF(std::min(location.x(), s.x()), std::min(location.y(), s.y()),
-            std::abs(location.x() - s.x()), std::abs(location.y() - s.y())));
-        return;
-    }
-    case SelAction::Kind::moving:
-        m_state.moveSelected(location - m_selAction->last);
-        m_selAction->last = location;
-        return;
-    }
-}
-
-void OverlayView::handleSelectionEnded(bool released)
-{
-    if (m_selAction && m_selAction->kind == SelAction::Kind::rubberBanding) {
-        if (const auto band = m_state.selectionRubberBand(); band && released) {
-            if (m_routeTool == DrawingTool::cutMove) {
-                if (band->width() > kCaptureMinimum && band->height() > kCaptureMinimum)
-                    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(*band),
-                        {{Notifications::captureCanvasKey, QVariant::fromValue<QObject*>(window())}});
-            } else {
-                m_state.selectElements(*band);
-            }
-        }
-        m_state.setSelectionRubberBand(std::nullopt);
-    }
-    if (m_selAction && m_selAction->kind == SelAction::Kind::moving)
-        m_state.endMoveGesture();
-    m_selAction.reset();
-}
-
-void OverlayView::handleHandleChanged(QPointF translation)
-{
-    m_isDraggingHandle = true;
-    if (!m_resizeInitialBox) {
-        const auto box = m_state.selectedBoundingBox();
-        if (!box)
-            return;
-        m_resizeInitialBox = *box;
-        ElementPointsSnapshot snapshot;
-        const QSet<QUuid>& selected = m_state.selectedElementIDs();
-        for (const DrawingElement& e : m_state.elements())
-            if (selected.contains(e->id))
-                snapshot.append({e->id, e->points});
-        m_resizeSnapshot = std::move(snapshot);
-        // One undo step and one save for the whole handle drag.
-        m_state.beginMoveGesture();
-    }
-    if (m_resizeInitialBox && m_resizeSnapshot)
-        m_state.resizeFromSnapshot(
-            *m_resizeSnapshot, *m_resizeInitialBox, newBoxForHandle(m_routeHandle, *m_resizeInitialBox, translation));
-}
-
-void OverlayView::handleHandleEnded()
-{
-    if (m_resizeInitialBox)
-        m_state.endMoveGesture();
-    m_resizeInitialBox.reset();
-    m_resizeSnapshot.reset();
-    m_isDraggingHandle = false;
+    m_gesture.releaseDrag(event->position());
 }
 
 // ---- Mode, tool, text, hint
@@ -723,7 +397,7 @@ void OverlayView::handleModeChange()
 {
     // Leaving draw mode ends the drag in progress, as a release would, so nothing stays open.
     if (!inDrawMode())
-        finishDrag(false);
+        m_gesture.finishDrag(false);
     m_showModeIndicator = true;
     m_badgeOpacity.animateTo(1.0, Ease{kBadgeFadeInMs, QEasingCurve::InOutQuad});
     // Plain timers: a later change does not cancel them.

@@ -5,6 +5,7 @@
 #include "state/DrawingTool.h"
 #include "state/InteractionModeManager.h"
 #include "ui/AnimatedValue.h"
+#include "ui/OverlayGesture.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -14,33 +15,16 @@
 #include <memory>
 #include <optional>
 
-class DrawingCanvas;
-class GpuDrawingCanvas;
-class GpuRenderer;
+class AbstractDrawingCanvas;
 class Scheduler;
 class TextInputOverlay;
 struct Notification;
 
-// The root view of a canvas window: stacks the layers of the canvas over its display and
-// turns drags into drawing-state operations by tool and mode.
+// The root view of a canvas window: stacks the layers of the canvas over its display and, in
+// draw mode, hands its drags to the gesture that turns them into drawing-state operations.
 class OverlayView final : public QWidget {
     Q_OBJECT
 public:
-    enum class HandlePos { topLeft, topRight, bottomLeft, bottomRight };
-    struct SelAction {
-        enum class Kind { moving, rubberBanding };
-        Kind kind;
-        QPointF last; // moving: the location already applied to the selection
-    };
-    // The handlers a drag feeds, chosen at its press and kept to its release.
-    enum class DragRoute { none, stroke, eraser, text, spotlight, selection, handle, badge };
-
-    static constexpr double kHitThreshold = 12;
-    static constexpr double kTextClickLimit = 8;
-    static constexpr double kCaptureMinimum = 10;
-    static constexpr double kHandleDiameter = 11;
-    static constexpr double kHandleHitGrow = 10;
-    static constexpr double kMinimumBoxSide = 10;
     static constexpr double kSpotlightRadiusPerPoint = 60;
     static constexpr double kBadgeBottomGap = 100;
     static constexpr double kHintBottomGap = 110;
@@ -56,17 +40,11 @@ public:
         QWidget* parent = nullptr);
     ~OverlayView() override;
 
-    // The vector canvas; null once the GPU renderer draws this view.
-    DrawingCanvas* canvas() { return m_canvas.get(); }
-    GpuDrawingCanvas* gpuCanvas() { return m_gpuCanvas.get(); }
+    // The vector canvas, or the GPU one once it draws this view.
+    AbstractDrawingCanvas& canvas() { return *m_canvas; }
     TextInputOverlay& textField() { return *m_textField; }
 
     // View-local state, for the shell and for tests.
-    DragRoute dragRoute() const { return m_route; }
-    bool isDrawing() const { return m_isDrawing; }
-    bool isEraserStrokeActive() const { return m_isEraserStrokeActive; }
-    std::optional<SelAction> selAction() const { return m_selAction; }
-    bool isDraggingHandle() const { return m_isDraggingHandle; }
     std::optional<QPointF> textInputPosition() const { return m_textInputPosition; }
     QString pendingText() const;
     std::optional<QPointF> spotlightPosition() const { return m_spotlightPosition; }
@@ -80,11 +58,6 @@ public:
 
     QRectF modeIndicatorFrame() const;
     QRectF hintFrame() const;
-    bool handlesShown() const;
-    std::optional<HandlePos> handleAt(QPointF point) const;
-
-    static QRectF newBoxForHandle(HandlePos handle, const QRectF& startBox, QPointF translation);
-    static QPointF handleCentre(HandlePos handle, const QRectF& box);
     // The desktop's highlight colour stands in for the user's accent colour.
     static QColor accentColor();
 
@@ -99,23 +72,12 @@ protected:
 
 private:
     bool inDrawMode() const;
-    void tryGpuRenderer();
+    void tryRequestedCanvas();
+    void setCanvas(std::unique_ptr<AbstractDrawingCanvas> canvas);
     void setCanvasGeometry();
     void paintLayers(QPainter& painter, const QRectF& area);
     void paintSelectionVisuals(QPainter& painter) const;
     void paintHandles(QPainter& painter) const;
-
-    void beginDrag(QPointF location);
-    void continueDrag(QPointF location);
-    // The release, or the end forced by leaving draw mode or hiding: whatever the press began ends.
-    void finishDrag(bool released);
-
-    void handleDrawingChanged(QPointF location);
-    void handleDrawingEnded(DragRoute route, bool released);
-    void handleSelectionChanged(QPointF location);
-    void handleSelectionEnded(bool released);
-    void handleHandleChanged(QPointF translation);
-    void handleHandleEnded();
 
     void handleModeChange();
     void handleToolChange(DrawingTool tool);
@@ -139,24 +101,11 @@ private:
     Scheduler& m_scheduler;
     // Paces the canvas's repaints to the display; every other layer repaints when it changes.
     FramePacer m_pacer;
-    std::unique_ptr<DrawingCanvas> m_canvas;
-    std::unique_ptr<GpuRenderer> m_gpuRenderer;
-    std::unique_ptr<GpuDrawingCanvas> m_gpuCanvas;
-    bool m_triedGpuRenderer = false;
+    std::unique_ptr<AbstractDrawingCanvas> m_canvas;
+    bool m_triedRequestedCanvas = false;
     TextInputOverlay* m_textField = nullptr;
+    OverlayGesture m_gesture;
 
-    DragRoute m_route = DragRoute::none;
-    DrawingTool m_routeTool = DrawingTool::pen;
-    HandlePos m_routeHandle = HandlePos::topLeft;
-    QPointF m_dragStart;
-    QPointF m_dragLast;
-
-    bool m_isDrawing = false;
-    bool m_isEraserStrokeActive = false;
-    std::optional<SelAction> m_selAction;
-    std::optional<QRectF> m_resizeInitialBox;
-    std::optional<ElementPointsSnapshot> m_resizeSnapshot;
-    bool m_isDraggingHandle = false;
     std::optional<QPointF> m_textInputPosition;
     std::optional<QPointF> m_spotlightPosition;
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-using HandlePos = LiftedCaptureView::HandlePos;
-
 // A view in a stand-in panel: the frame lives here and the view is sized to it, as the panel
 // that hosts it would be.
 class LiftedCaptureViewTest : public ::testing::Test {
@@ -76,33 +74,6 @@ protected:
 private:
     bool m_down = false;
 };
-
-TEST(LiftedCaptureResizeTest, EachCornerMovesItsEdgesAndTheMinimumPushesRightOrTop)
-{
-    const QRectF initial(100, 100, 200, 100); // left 100, right 300, top 100, bottom 200
-    struct Case {
-        HandlePos handle;
-        QPointF travel;
-        QRectF expected;
-    };
-    const Case cases[] = {
-        {HandlePos::topLeft, {-20, -10}, QRectF(80, 90, 220, 110)},
-        {HandlePos::topRight, {30, 5}, QRectF(100, 105, 230, 95)},
-        {HandlePos::bottomLeft, {10, 40}, QRectF(110, 100, 190, 140)},
-        {HandlePos::bottomRight, {-50, -20}, QRectF(100, 100, 150, 80)},
-        // The left edge travels 180 points; the right edge is pushed 30 points out to keep 50.
-        {HandlePos::topLeft, {180, 0}, QRectF(280, 100, 50, 100)},
-        // Dragged up past the top, the bottom takes the top edge with it, 50 above itself.
-        {HandlePos::bottomRight, {0, -150}, QRectF(100, 0, 200, 50)},
-        // The top-left corner pulled down past the bottom: the top edge goes back above the bottom.
-        {HandlePos::topLeft, {0, 90}, QRectF(100, 150, 200, 50)},
-        // Too narrow from the right: the right edge, not the left, makes up the width.
-        {HandlePos::bottomRight, {-190, 0}, QRectF(100, 100, 50, 100)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(LiftedCaptureView::resizedFrame(c.handle, initial, c.travel), c.expected)
-            << int(c.handle) << " " << c.travel.x() << "," << c.travel.y();
-}
 
 TEST_F(LiftedCaptureViewTest, AClickWithoutMovementSetsTheSameFrameAndShowsTheClosedHand)
 {

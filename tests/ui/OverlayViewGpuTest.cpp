@@ -1,6 +1,5 @@
 #include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
-#include "render/GpuDrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
 #include "state/InteractionModeManager.h"
 #include "ui/OverlayView.h"
@@ -52,8 +51,7 @@ TEST_F(OverlayViewRenderer, VectorRendererUnlessTheGpuOneIsAskedFor)
         testing::internal::CaptureStdout();
         show(renderer);
         const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_NE(view->canvas(), nullptr) << (renderer ? renderer : "unset");
-        EXPECT_EQ(view->gpuCanvas(), nullptr);
+        EXPECT_NE(dynamic_cast<DrawingCanvas*>(&view->canvas()), nullptr) << (renderer ? renderer : "unset");
         EXPECT_EQ(console.find("OpenGL"), std::string::npos) << "nothing is tried, nothing is said";
     }
 }
@@ -63,8 +61,7 @@ TEST_F(OverlayViewRenderer, MissingShadersFallBackToTheVectorRendererWithALine)
     testing::internal::CaptureStdout();
     show("gpu");
     const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_NE(view->canvas(), nullptr);
-    EXPECT_EQ(view->gpuCanvas(), nullptr);
+    EXPECT_NE(dynamic_cast<DrawingCanvas*>(&view->canvas()), nullptr);
     EXPECT_NE(console.find("OpenGL renderer unavailable"), std::string::npos) << console;
     EXPECT_NE(console.find("vector renderer"), std::string::npos) << console;
     EXPECT_EQ(ActiveRenderer::shared().kind(), ActiveRenderer::Kind::vector) << "the settings name what draws";

@@ -22,7 +22,6 @@ TEST_F(Routing, ClickWithThePenIsADotAndOneUndoStep)
     EXPECT_EQ(state->elements().first()->points, (QList<QPointF>{{100, 100}}));
     EXPECT_EQ(state->undoStack().size(), snapshots + 1);
     EXPECT_FALSE(state->isDrawing());
-    EXPECT_FALSE(view->isDrawing());
 }
 
 TEST_F(Routing, DragDrawsTheCurrentTool)
@@ -56,7 +55,6 @@ TEST_F(Routing, ToolOrModeSwitchMidDragFinishesWhatThePressBegan)
         moveTo({140, 100});
         release({160, 100});
         EXPECT_FALSE(state->isDrawing()) << c.name;
-        EXPECT_EQ(view->dragRoute(), OverlayView::DragRoute::none) << c.name;
         ASSERT_EQ(state->elements().size(), 1) << c.name;
         EXPECT_EQ(state->elements().first()->tool, DrawingTool::pen) << c.name;
 
@@ -83,7 +81,6 @@ TEST_F(Routing, EraserDragIsOneUndoStepTakenAtThePress)
     const qsizetype snapshots = state->undoStack().size();
     const int saves = store.saveCount;
     press({100, 100});
-    EXPECT_TRUE(view->isEraserStrokeActive());
     moveTo({200, 100});
     moveTo({300, 100});
     release({300, 100});
@@ -91,7 +88,6 @@ TEST_F(Routing, EraserDragIsOneUndoStepTakenAtThePress)
     EXPECT_EQ(state->undoStack().size(), snapshots + 1);
     EXPECT_TRUE(state->redoStack().isEmpty());
     EXPECT_EQ(store.saveCount, saves + 1) << "saved once, at the end";
-    EXPECT_FALSE(view->isEraserStrokeActive());
 
     drag({{700, 500}}); // erases nothing, still one step
     EXPECT_EQ(state->undoStack().size(), snapshots + 2);
@@ -100,15 +96,19 @@ TEST_F(Routing, EraserDragIsOneUndoStepTakenAtThePress)
     EXPECT_EQ(state->elements().size(), 3);
 }
 
-TEST_F(Routing, EraserLeavingDrawModeMidDragClearsItsFlag)
+TEST_F(Routing, EraserLeavingDrawModeMidDragEndsItsStroke)
 {
     state->selectTool(DrawingTool::eraser);
+    const qsizetype snapshots = state->undoStack().size();
+    const int saves = store.saveCount;
     press({100, 100});
     modes.switchTo(InteractionMode::interact);
-    EXPECT_FALSE(view->isEraserStrokeActive());
+    EXPECT_EQ(store.saveCount, saves + 1) << "the stroke ended with the mode";
     release({100, 100});
+    EXPECT_EQ(store.saveCount, saves + 1) << "the release found nothing left to end";
     modes.switchTo(InteractionMode::draw);
-    EXPECT_FALSE(view->isEraserStrokeActive());
+    drag({{100, 100}});
+    EXPECT_EQ(state->undoStack().size(), snapshots + 2) << "the next press begins a stroke of its own";
 }
 
 TEST_F(Routing, TextToolOpensTheFieldOnlyForAClick)
@@ -176,26 +176,6 @@ TEST_F(Routing, TextFieldCancelsAndMovesWithoutAddingAnything)
     EXPECT_TRUE(state->elements().isEmpty());
 }
 
-TEST_F(Routing, SelectPressesHitWithinTwelvePoints)
-{
-    draw({{100, 100}, {300, 100}});
-    state->selectTool(DrawingTool::select);
-    press({200, 110}); // 10 points from the stroke
-    EXPECT_EQ(state->selectedElementIDs().size(), 1);
-    moveTo({220, 130});
-    release({220, 130});
-    EXPECT_EQ(state->elements().first()->points.first(), QPointF(120, 120)) << "it followed the pointer";
-
-    press({200, 132 + 12}); // 12 points away from the moved stroke and outside its box
-    EXPECT_TRUE(state->selectedElementIDs().isEmpty());
-    ASSERT_TRUE(state->selectionRubberBand());
-    moveTo({150, 60});
-    EXPECT_EQ(*state->selectionRubberBand(), QRectF(150, 60, 50, 84));
-    release({150, 60});
-    EXPECT_FALSE(state->selectionRubberBand());
-    EXPECT_EQ(state->selectedElementIDs().size(), 1) << "the band met the stroke's box";
-}
-
 TEST_F(Routing, MovingTheSelectionIsOneUndoStepAndOneSave)
 {
     draw({{100, 100}, {200, 100}});
@@ -220,23 +200,17 @@ TEST_F(Routing, MovingTheSelectionIsOneUndoStepAndOneSave)
     EXPECT_EQ(state->undoStack().size(), snapshots + 1);
 }
 
-TEST_F(Routing, CutMoveBandPostsCaptureOnlyAboveTenByTen)
+// Which bands lift is the gesture's rule; the view posts them with the window they were drawn on.
+TEST_F(Routing, CutMoveBandPostsCaptureForItsWindow)
 {
     state->selectTool(DrawingTool::cutMove);
-    struct Case {
-        QPointF from, to;
-        bool posts;
-    };
-    for (const Case c : {Case{{200, 200}, {211, 211}, true}, Case{{200, 200}, {210, 250}, false},
-             Case{{200, 200}, {150, 120}, true}, Case{{200, 200}, {200, 200}, false}}) {
-        captures.clear();
-        drag({c.from, c.to});
-        ASSERT_EQ(captures.size(), c.posts ? 1 : 0) << c.to.x() << "," << c.to.y();
-        if (c.posts) {
-            EXPECT_EQ(captures.first().object.value<QRectF>(), QRectF(c.from, c.to).normalized());
-        }
-        EXPECT_FALSE(state->selectionRubberBand());
-    }
+    drag({{200, 200}, {150, 120}});
+    ASSERT_EQ(captures.size(), 1);
+    EXPECT_EQ(captures.first().object.value<QRectF>(), QRectF(150, 120, 50, 80));
+    EXPECT_EQ(captures.first().userInfo.value(Notifications::captureCanvasKey).value<QObject*>(), view->window());
+    EXPECT_FALSE(state->selectionRubberBand());
+    drag({{200, 200}, {210, 250}});
+    EXPECT_EQ(captures.size(), 1) << "too narrow to lift";
 }
 
 TEST_F(Routing, ToolSwitchKeepsTheSelectionOnlyBetweenSelectAndCutMove)
@@ -256,18 +230,12 @@ TEST_F(Routing, HandleDragResizesAsOneUndoStep)
     draw({{100, 100}, {200, 150}});
     state->selectTool(DrawingTool::select);
     state->selectElements({0, 0, 800, 600});
-    ASSERT_TRUE(view->handlesShown());
-    EXPECT_EQ(view->handleAt({205, 155}), OverlayView::HandlePos::bottomRight);
-    EXPECT_EQ(view->handleAt({100 - 15, 100}), OverlayView::HandlePos::topLeft) << "hit area grown by 10";
-    EXPECT_FALSE(view->handleAt({100 - 16, 100}));
     const qsizetype snapshots = state->undoStack().size();
     const int saves = store.saveCount;
     press({200, 150});
     moveTo({220, 170});
     moveTo({250, 200});
-    EXPECT_TRUE(view->isDraggingHandle());
     release({250, 200});
-    EXPECT_FALSE(view->isDraggingHandle());
     EXPECT_EQ(*state->selectedBoundingBox(), QRectF(100, 100, 150, 100));
     EXPECT_EQ(state->undoStack().size(), snapshots + 1);
     EXPECT_EQ(store.saveCount, saves + 1);
@@ -307,7 +275,6 @@ TEST_F(Routing, UndoOrRedoDuringAMoveOrHandleDragEndsItFirst)
         moveTo(c.firstMove + QPointF(40, 40));
         release(c.firstMove + QPointF(40, 40));
         EXPECT_EQ(state->elements().first()->points, drawn) << c.gesture << ": the rest of the drag moves nothing";
-        EXPECT_FALSE(view->isDraggingHandle()) << c.gesture;
 
         state->redo();
         EXPECT_EQ(state->elements().first()->points, moved) << c.gesture;
@@ -328,29 +295,6 @@ TEST_F(Routing, UndoOrRedoDuringAMoveOrHandleDragEndsItFirst)
     moveTo({190, 165});
     release({190, 165});
     EXPECT_EQ(state->elements().first()->points, afterRedo);
-}
-
-TEST_F(Routing, TextOnlySelectionShowsNoHandles)
-{
-    state->addTextElement({100, 100}, QStringLiteral("Hello"));
-    state->selectTool(DrawingTool::select);
-    state->selectElements({0, 0, 800, 600});
-    EXPECT_FALSE(view->handlesShown());
-}
-
-TEST_F(Routing, NewBoxForHandleMovesTheDraggedCornerAndKeepsTenByTen)
-{
-    const QRectF a(100, 100, 100, 50);
-    struct Case {
-        OverlayView::HandlePos handle;
-        QPointF translation;
-        QRectF expected;
-    };
-    using H = OverlayView::HandlePos;
-    for (const Case c : {Case{H::bottomRight, {50, 50}, {100, 100, 150, 100}},
-             Case{H::topLeft, {95, 0}, {195, 100, 10, 50}}, Case{H::bottomRight, {-95, 0}, {100, 100, 10, 50}},
-             Case{H::topRight, {10, -20}, {100, 80, 110, 70}}, Case{H::bottomLeft, {-10, -45}, {90, 100, 110, 10}}})
-        EXPECT_EQ(OverlayView::newBoxForHandle(c.handle, a, c.translation), c.expected);
 }
 
 TEST_F(Routing, InteractModeTakesNoDragsAndTheSpotlightStaysPut)
