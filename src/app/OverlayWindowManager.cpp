@@ -6,7 +6,6 @@
 #include "platform/DisplayIdentifiers.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMonitor.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenCapturer.h"
@@ -14,7 +13,6 @@
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/KeyText.h"
-#include "state/NotificationNames.h"
 #include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
@@ -177,7 +175,6 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     installKeyMonitor();
     installToolObserver();
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
@@ -187,10 +184,8 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     connect(app, &QGuiApplication::primaryScreenChanged, this, &OverlayWindowManager::screensChanged);
     for (QScreen* screen : QGuiApplication::screens())
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
-    center.addObserver(
-        Notifications::interactionModeChanged, this, [this](const Notification&) { applyModeToWindows(); });
-    center.addObserver(Notifications::toolbarThemeChanged, this, [this](const Notification&) { applyToolbarTheme(); });
-    center.addObserver(Notifications::captureAndLift, this, [this](const Notification& n) { handleCaptureAndLift(n); });
+    connect(m_sharedInteractionMode, &InteractionModeManager::interactionModeChanged, this,
+        &OverlayWindowManager::applyModeToWindows);
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             appDidBecomeActive();
@@ -198,16 +193,12 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
             appDidResignActive();
     });
 
-    // The drawing state is ours: its hooks never outlive the manager.
-    const auto dismiss = [this] { dismissAllLiftedCaptures(); };
-    m_sharedDrawingState->onWillUndo = dismiss;
-    m_sharedDrawingState->onWillRedo = dismiss;
-    m_sharedDrawingState->onWillClearAll = dismiss;
+    for (const auto willChange : {&DrawingState::willUndo, &DrawingState::willRedo, &DrawingState::willClearAll})
+        connect(m_sharedDrawingState, willChange, this, &OverlayWindowManager::dismissAllLiftedCaptures);
 }
 
 OverlayWindowManager::~OverlayWindowManager()
 {
-    NotificationCenter::defaultCenter().removeObservers(this);
     KeyMonitor& monitor = KeyMonitor::shared();
     for (const auto& token : {m_keyMonitor, m_globalKeyMonitor, m_globalDrawKeyMonitor})
         if (token)
@@ -266,7 +257,12 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         QWidget* window = makeOverlayWindow(Qt::Window, WindowRole::canvas);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
-        window->layout()->addWidget(new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window));
+        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window);
+        window->layout()->addWidget(view);
+        connect(view, &OverlayView::liftRequested, this,
+            [this, window](const QRectF& band) { handleCaptureAndLift(band, window); });
+        connect(this, &OverlayWindowManager::cancelTextInput, view, &OverlayView::cancelText);
+        connect(this, &OverlayWindowManager::keystrokeHint, view, &OverlayView::showKeystrokeHint);
         new FocusOnPress(window);
         WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
         orderOut(window);
@@ -539,7 +535,7 @@ QRect OverlayWindowManager::fittedPanelFrame(const QRect& current, QSize size, c
 
 // --- Cut-and-move panels -----------------------------------------------------------------
 
-void OverlayWindowManager::handleCaptureAndLift(const Notification& notification)
+void OverlayWindowManager::handleCaptureAndLift(const QRectF& viewRect, const QObject* window)
 {
     ScreenCapturer& capturer = ScreenCapturer::shared();
     if (!capturer.hasAccess()) {
@@ -548,13 +544,10 @@ void OverlayWindowManager::handleCaptureAndLift(const Notification& notification
         capturer.openAccessSettings();
         return;
     }
-    if (notification.object.metaType() != QMetaType::fromType<QRectF>())
-        return;
     // Read on the canvas it was drawn on; one that names no canvas of ours is the main one's.
-    QWidget* canvas = canvasFor(notification.userInfo.value(Notifications::captureCanvasKey).value<QObject*>());
+    QWidget* canvas = canvasFor(window);
     if (!canvas)
         return;
-    const QRectF viewRect = notification.object.toRectF();
     captureAndLift(viewRect, screenRectForBand(viewRect, canvas->geometry()));
 }
 
@@ -807,7 +800,7 @@ void OverlayWindowManager::perform(const KeyRoute& route)
         later([this] { runDeleteRule(); });
         return;
     case KeyAction::cancelTextInput:
-        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        emit cancelTextInput();
         return;
     case KeyAction::toggleMode:
         later([this] { m_sharedInteractionMode->toggleMode(); });
@@ -824,8 +817,7 @@ void OverlayWindowManager::toolAction(DrawingTool tool, bool switchesMode, const
     if (switchesMode && m_sharedInteractionMode->currentMode() == InteractionMode::interact)
         m_sharedInteractionMode->switchTo(InteractionMode::draw);
     if (hintText)
-        NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
-            {{QStringLiteral("tool"), QVariant::fromValue(tool)}, {QStringLiteral("key"), *hintText}});
+        emit keystrokeHint(tool, *hintText);
 }
 
 DeleteOutcome OverlayWindowManager::deleteOutcome() const

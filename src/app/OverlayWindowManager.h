@@ -25,7 +25,6 @@ class AccessibilityTrust;
 class DrawingState;
 class Preferences;
 class QScreen;
-struct Notification;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -67,7 +66,8 @@ public:
 
     // Cut & move: a band on a canvas is captured on that canvas's display without our windows
     // and lifted into a panel of its own there, leaving a patch of its edge colour behind.
-    void handleCaptureAndLift(const Notification& notification);
+    // `window` is the canvas window the band was drawn on.
+    void handleCaptureAndLift(const QRectF& viewRect, const QObject* window = nullptr);
     // The canvas window that is `window`, or the main canvas when it is none of ours.
     QWidget* canvasFor(const QObject* window) const;
     // The band's place on screen, given the main canvas's frame there.
@@ -99,6 +99,12 @@ public:
     // The panel's frame at its new size, on its screen.
     static QRect fittedPanelFrame(const QRect& current, QSize size, const QRect& screen);
     static void promptForAccessibilityOnce(AccessibilityTrust& trust, Preferences& preferences);
+
+signals:
+    // Escape while a canvas's text field is open.
+    void cancelTextInput();
+    // A tool shortcut fired: every canvas shows the tool with the shortcut's text.
+    void keystrokeHint(DrawingTool tool, const QString& key);
 
 private:
     struct LiftedCapture {

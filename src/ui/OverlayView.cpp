@@ -1,12 +1,10 @@
 #include "ui/OverlayView.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
 #include "render/GpuDrawingCanvas.h"
 #include "render/GpuRenderer.h"
-#include "state/NotificationNames.h"
 #include "ui/KeystrokeHintView.h"
 #include "ui/ModeIndicatorView.h"
 #include "ui/SpotlightOverlay.h"
@@ -94,18 +92,11 @@ OverlayView::OverlayView(
             update();
     });
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(
-        Notifications::interactionModeChanged, this, [this](const Notification&) { handleModeChange(); });
-    center.addObserver(Notifications::cancelTextInput, this, [this](const Notification&) { cancelText(); });
-    center.addObserver(Notifications::keystrokeHint, this, [this](const Notification& n) { showKeystrokeHint(n); });
+    connect(&m_modes, &InteractionModeManager::interactionModeChanged, this, [this] { handleModeChange(); });
     updateCursor();
 }
 
-OverlayView::~OverlayView()
-{
-    NotificationCenter::defaultCenter().removeObservers(this);
-}
+OverlayView::~OverlayView() = default;
 
 bool OverlayView::inDrawMode() const
 {
@@ -673,8 +664,7 @@ void OverlayView::handleSelectionEnded(bool released)
         if (const auto band = m_state.selectionRubberBand(); band && released) {
             if (m_routeTool == DrawingTool::cutMove) {
                 if (band->width() > kCaptureMinimum && band->height() > kCaptureMinimum)
-                    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(*band),
-                        {{Notifications::captureCanvasKey, QVariant::fromValue<QObject*>(window())}});
+                    emit liftRequested(*band);
             } else {
                 m_state.selectElements(*band);
             }
@@ -785,15 +775,11 @@ void OverlayView::cancelText()
     m_state.setTextInputActive(false);
 }
 
-void OverlayView::showKeystrokeHint(const Notification& notification)
+void OverlayView::showKeystrokeHint(DrawingTool tool, const QString& key)
 {
-    const QVariant tool = notification.userInfo.value(QStringLiteral("tool"));
-    const QVariant key = notification.userInfo.value(QStringLiteral("key"));
-    if (tool.metaType() != QMetaType::fromType<DrawingTool>() || key.metaType() != QMetaType::fromType<QString>())
-        return;
     updateArea(KeystrokeHintView::paintedArea(hintFrame()));
-    m_hintTool = tool.value<DrawingTool>();
-    m_hintKey = key.toString();
+    m_hintTool = tool;
+    m_hintKey = key;
     delete m_hintWorkItem; // a newer hint restarts the hold
     m_hintVisible = true;
     m_hintLeaving = false;

@@ -19,7 +19,6 @@ class GpuDrawingCanvas;
 class GpuRenderer;
 class Scheduler;
 class TextInputOverlay;
-struct Notification;
 
 // The root view of a canvas window: stacks the layers of the canvas over its display and
 // turns drags into drawing-state operations by tool and mode.
@@ -88,6 +87,15 @@ public:
     // The desktop's highlight colour stands in for the user's accent colour.
     static QColor accentColor();
 
+    // Escape during text entry: the field closes and nothing is added.
+    void cancelText();
+    // The badge naming the tool a shortcut just chose, with the shortcut's text.
+    void showKeystrokeHint(DrawingTool tool, const QString& key);
+
+signals:
+    // A cut-and-move band was released, in view coordinates.
+    void liftRequested(const QRectF& band);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -122,8 +130,6 @@ private:
     void updateCursor();
     void openTextField(QPointF position);
     void commitText();
-    void cancelText();
-    void showKeystrokeHint(const Notification& notification);
     void hideKeystrokeHint();
     void setSpotlightPosition(QPointF position);
     bool spotlightShown() const;

@@ -3,14 +3,12 @@
 #include "app/ExportManager.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
 #include "platform/null/NullScreenCapturer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
-#include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
@@ -137,10 +135,17 @@ protected:
         state().continueDrawing(to);
         state().finishStroke();
     }
-    // The canvas's band, and the turn on which the capture answers.
-    void cut(const QVariant& object)
+    // A band released on the main display's canvas, as its view announces it.
+    void requestLift(const QRectF& rect)
     {
-        NotificationCenter::defaultCenter().post(Notifications::captureAndLift, object);
+        auto* view = manager->mainCanvas()->findChild<OverlayView*>();
+        ASSERT_NE(view, nullptr);
+        emit view->liftRequested(rect);
+    }
+    // The band, and the turn on which the capture answers.
+    void cut(const QRectF& rect)
+    {
+        requestLift(rect);
         scheduler.advance(milliseconds(0));
     }
     LiftedCaptureView* viewOf(QWidget* panel) { return panel ? panel->findChild<LiftedCaptureView*>() : nullptr; }
@@ -176,7 +181,7 @@ TEST_F(CaptureAndLiftTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole)
     const QUuid kept = state().elements().last()->id;
     const qsizetype undoSteps = state().undoStack().size();
 
-    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    requestLift(band);
     // Nothing changes until the capture answers.
     EXPECT_EQ(state().elements().size(), 2);
     EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
@@ -229,21 +234,15 @@ TEST_F(CaptureAndLiftTest, AFailedOrRefusedCaptureChangesNothingButTheRefusalsMo
     };
 
     capturer.picture.reset();
-    cut(QVariant::fromValue(band));
+    cut(band);
     EXPECT_EQ(capturer.requested.size(), 1);
     untouched();
     EXPECT_EQ(mode(), InteractionMode::draw);
 
-    // Anything but a rectangle is not a band.
-    cut(QVariant(QStringLiteral("50,80,200,100")));
-    cut(QVariant());
-    EXPECT_EQ(capturer.requested.size(), 1);
-    untouched();
-
     // Without access the band is dropped, the mode lets clicks through and the settings open.
     capturer.picture = picture;
     capturer.access = false;
-    cut(QVariant::fromValue(band));
+    cut(band);
     EXPECT_EQ(capturer.requested.size(), 1);
     EXPECT_EQ(capturer.accessSettingsOpened, 1);
     EXPECT_EQ(mode(), InteractionMode::interact);
@@ -253,7 +252,7 @@ TEST_F(CaptureAndLiftTest, AFailedOrRefusedCaptureChangesNothingButTheRefusalsMo
 TEST_F(CaptureAndLiftTest, UndoAndRedoPutTheLiftedRegionBackFirst)
 {
     stroke({60, 100}, {120, 150});
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_EQ(manager->liftedCapturePanels().size(), 1);
     const QPointer<QWidget> panel = manager->liftedCapturePanels().first();
     ASSERT_TRUE(state().elements().isEmpty());
@@ -267,7 +266,7 @@ TEST_F(CaptureAndLiftTest, UndoAndRedoPutTheLiftedRegionBackFirst)
     // With no redo step left, the cover alone makes redo available; it dismisses the panel
     // and leaves the drawing as it is.
     state().redo();
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_TRUE(state().redoStack().isEmpty());
     ASSERT_TRUE(state().canRedo());
     state().redo();
@@ -279,8 +278,8 @@ TEST_F(CaptureAndLiftTest, UndoAndRedoPutTheLiftedRegionBackFirst)
 
 TEST_F(CaptureAndLiftTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
 {
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    cut(band);
+    cut(QRectF(400, 300, 120, 90));
     ASSERT_EQ(state().liftedCovers().size(), 2);
     const QUuid first = state().liftedCovers().first().id;
     const QPointer<QWidget> firstPanel = manager->liftedCapturePanels().first();
@@ -295,8 +294,8 @@ TEST_F(CaptureAndLiftTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
     EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
     manager->dismissLastLiftedCapture();
 
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(band));
+    cut(band);
+    cut(band);
     manager->toggleOverlay();
     EXPECT_TRUE(state().liftedCovers().isEmpty());
     EXPECT_TRUE(manager->liftedCapturePanels().isEmpty());
@@ -304,8 +303,8 @@ TEST_F(CaptureAndLiftTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
 
 TEST_F(CaptureAndLiftTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
 {
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    cut(band);
+    cut(QRectF(400, 300, 120, 90));
     QWidget* panel = manager->liftedCapturePanels().first();
     LiftedCaptureView* view = viewOf(panel);
     ASSERT_NE(view, nullptr);
@@ -339,7 +338,7 @@ TEST_F(CaptureAndLiftTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
 
 TEST_F(CaptureAndLiftTest, ACaptureThatOutlivesItsManagerIsDropped)
 {
-    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    requestLift(band);
     manager.reset();
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(capturer.requested.size(), 1);
@@ -387,7 +386,7 @@ TEST_F(CaptureAndLiftTest, BackspaceInTheExportDialogsNameEditsTheNameAndLeavesT
 
 TEST_F(CaptureAndLiftTest, KeysInTheCanvasTextFieldStayThereExceptItsEscape)
 {
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_EQ(manager->liftedCapturePanels().size(), 1);
     manager->currentInteractionMode().switchTo(InteractionMode::draw);
     scheduler.advance(milliseconds(0));

@@ -1,4 +1,5 @@
 #include "app/OverlayWindowManager.h"
+#include "app/AppComposition.h"
 #include "app/AppDelegate.h"
 
 #include "platform/AccessibilityTrust.h"
@@ -6,12 +7,10 @@
 #include "platform/DisplayIdentifiers.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
 #include "state/DrawingState.h"
-#include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/SharedColorPanel.h"
@@ -168,7 +167,7 @@ TEST_F(ShellFixture, ToolHotkeysAreHeldOnlyWhileShown)
 {
     launch();
     // A bindings change while hidden grabs nothing for the desktop.
-    NotificationCenter::defaultCenter().post(Notifications::toolBindingsChanged);
+    emit ToolBindingsStore::shared().bindingsChanged();
     EXPECT_EQ(grabber.held().size(), 1);
 
     delegate->toggleOverlay();
@@ -214,18 +213,18 @@ TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
     launch();
     const HotkeyCombination superShiftP = combo(U'p', KeyModifier::command | KeyModifier::shift);
     grabber.takeByOtherProgram(combo(U'l', KeyModifier::command | KeyModifier::shift));
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⇧⌘L"));
+    delegate->handleHotkeyChanged(QStringLiteral("⇧⌘L"));
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{superShiftP});
     EXPECT_EQ(delegate->mainHotkeyCode(), 35u);
 
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    delegate->handleHotkeyChanged(QStringLiteral("⌃⌥K"));
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'k', KeyModifier::control | KeyModifier::option)});
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
     // Texts without a usable key change nothing.
     for (const QString& text : {QStringLiteral("⌘⇧"), QStringLiteral("⌘é"), QStringLiteral(""), QStringLiteral("⌘⇧F13"),
              QStringLiteral("⌘⇧Enter")})
-        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, text);
+        delegate->handleHotkeyChanged(text);
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
     grabber.press(combo(U'k', KeyModifier::control | KeyModifier::option));
@@ -252,12 +251,12 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
 
     // The user picks another taken one, then tries it again: each is said once.
     for (int i = 0; i < 2; ++i)
-        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥L"));
+        delegate->handleHotkeyChanged(QStringLiteral("⌃⌥L"));
     ASSERT_EQ(notifier.posts.size(), 2);
     EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Ctrl+Alt+L")));
 
     // A free one is not announced.
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    delegate->handleHotkeyChanged(QStringLiteral("⌃⌥K"));
     EXPECT_EQ(notifier.posts.size(), 2);
     EXPECT_TRUE(delegate->hasMainHotkey());
 }
@@ -426,9 +425,9 @@ TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown
 {
     launch();
     int built = 0;
-    delegate->setSettingsFactory([&built] {
+    delegate->setSettingsFactory([this, &built] {
         ++built;
-        return new SettingsWindow(ToolBindingsStore::shared());
+        return composeSettingsWindow(*delegate);
     });
     delegate->toggleOverlay();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);

@@ -121,7 +121,7 @@ TEST_F(Routing, TextToolOpensTheFieldOnlyForAClick)
     for (const Case c : {Case{{100, 200}, true}, Case{{107.9, 200}, true}, Case{{105, 206}, true},
              Case{{108, 200}, false}, Case{{100, 230}, false}}) {
         view->textField().setText(QStringLiteral("typed"));
-        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        view->cancelText();
         press({100, 200});
         moveTo(c.end);
         release(c.end);
@@ -170,7 +170,7 @@ TEST_F(Routing, TextFieldCancelsAndMovesWithoutAddingAnything)
     EXPECT_TRUE(view->pendingText().isEmpty()) << "a second click drops what was typed";
 
     QTest::keyClicks(&view->textField(), QStringLiteral("abc"));
-    NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+    view->cancelText();
     EXPECT_FALSE(view->textInputPosition());
     EXPECT_FALSE(state->isTextInputActive());
     EXPECT_TRUE(state->elements().isEmpty());
@@ -233,7 +233,7 @@ TEST_F(Routing, CutMoveBandPostsCaptureOnlyAboveTenByTen)
         drag({c.from, c.to});
         ASSERT_EQ(captures.size(), c.posts ? 1 : 0) << c.to.x() << "," << c.to.y();
         if (c.posts) {
-            EXPECT_EQ(captures.first().object.value<QRectF>(), QRectF(c.from, c.to).normalized());
+            EXPECT_EQ(captures.first(), QRectF(c.from, c.to).normalized());
         }
         EXPECT_FALSE(state->selectionRubberBand());
     }
