@@ -14,6 +14,7 @@
 #include "ui/FloatingToolbar.h"
 #include "ui/ToolbarPanelView.h"
 #include "ui/onboarding/OnboardingView.h"
+#include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QGuiApplication>
@@ -70,6 +71,21 @@ AppComposition::~AppComposition()
     preferences.reset();
 }
 
+SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
+{
+    auto* window = new SettingsWindow(ToolBindingsStore::shared());
+    SettingsView* view = window->view();
+    SettingsStore& settings = view->settings();
+    QObject::connect(&settings, &SettingsStore::globalHotkeyChanged, &delegate, &AppDelegate::handleHotkeyChanged);
+    QObject::connect(&settings, &SettingsStore::toolbarThemeChanged, &delegate, [&delegate] {
+        if (OverlayWindowManager* overlay = delegate.overlayWindowManager())
+            overlay->applyToolbarTheme();
+    });
+    QObject::connect(
+        &delegate, &AppDelegate::navigateToShortcuts, view, [view] { view->setSelectedTab(SettingsTab::shortcuts); });
+    return window;
+}
+
 std::unique_ptr<AppComposition> composeApplication()
 {
     auto app = std::make_unique<AppComposition>();
@@ -107,7 +123,7 @@ std::unique_ptr<AppComposition> composeApplication()
     app->delegate = std::make_unique<AppDelegate>();
     AppDelegate& delegate = *app->delegate;
     delegate.setAnnotationStore(app->annotations.get());
-    delegate.setSettingsFactory([] { return new SettingsWindow(ToolBindingsStore::shared()); });
+    delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
     delegate.setOnboardingFactory(
         [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
 

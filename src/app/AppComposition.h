@@ -6,6 +6,7 @@ class AnnotationFile;
 class AppDelegate;
 class ExportManager;
 class JsonFilePreferences;
+class SettingsWindow;
 class TerminationSignals;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
@@ -27,3 +28,7 @@ struct AppComposition {
 // Over the user's XDG folders and the desktop's platform layer (the null one off X11). Needs a
 // QApplication. Launching is left to the caller: delegate->applicationDidFinishLaunching().
 std::unique_ptr<AppComposition> composeApplication();
+
+// The settings window, as the delegate's settings factory makes it: its hotkey and theme reach
+// the shell, and the keyboard-shortcuts command turns it to the shortcuts page.
+SettingsWindow* composeSettingsWindow(AppDelegate& delegate);

@@ -4,15 +4,14 @@
 #include "app/StatusItem.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyNames.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/KeyText.h"
-#include "state/NotificationNames.h"
 #include "state/ShortcutNames.h"
+#include "state/ToolBindingsStore.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -75,7 +74,6 @@ AppDelegate::AppDelegate(QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    NotificationCenter::defaultCenter().removeObservers(this);
     // Ours, and watched on our behalf: they go with us.
     delete m_settingsWindow.data();
     delete m_onboardingWindow.data();
@@ -123,7 +121,7 @@ void AppDelegate::applicationDidFinishLaunching()
     }
 
     m_globalHotkeyManager = new GlobalHotkeyManager(this);
-    m_globalHotkeyManager->setDelegate(this);
+    connect(m_globalHotkeyManager, &GlobalHotkeyManager::globalHotkeyPressed, this, &AppDelegate::globalHotkeyPressed);
     m_globalHotkeyManager->unregisterAll();
     if (const auto stored = preferences.stringValue(kGlobalHotkey)) {
         if (const auto parsed = KeyText::parse(*stored)) {
@@ -138,14 +136,13 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!m_mainHotkeyID)
         reportMainHotkeyTaken(m_mainHotkeyMods, m_mainHotkeyCode);
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(
-        Notifications::globalHotkeyChanged, this, [this](const Notification& n) { handleHotkeyChanged(n); });
-    center.addObserver(
-        Notifications::toolBindingsChanged, this, [this](const Notification&) { handleToolBindingsChanged(); });
-    center.addObserver(Notifications::updateMenuBarIcon, this, [this](const Notification&) { handleModeChange(); });
-    center.addObserver(
-        Notifications::interactionModeChanged, this, [this](const Notification&) { handleModeChange(); });
+    // The settings window's hotkey reaches handleHotkeyChanged through the composition, which
+    // builds that window.
+    connect(&ToolBindingsStore::shared(), &ToolBindingsStore::bindingsChanged, this,
+        &AppDelegate::handleToolBindingsChanged);
+    // One update per switch: the icon is read again on the next turn, when the mode is stored.
+    connect(&m_overlayWindowManager->currentInteractionMode(), &InteractionModeManager::updateMenuBarIcon, this,
+        &AppDelegate::handleModeChange);
 }
 
 void AppDelegate::launchSweep()
@@ -266,14 +263,14 @@ void AppDelegate::handleToolBindingsChanged()
         m_overlayWindowManager->registerToolHotkeys();
 }
 
-void AppDelegate::handleHotkeyChanged(const Notification& notification)
+void AppDelegate::handleHotkeyChanged(const QString& text)
 {
-    if (notification.object.metaType() != QMetaType::fromType<QString>() || !m_globalHotkeyManager)
+    if (!m_globalHotkeyManager)
         return;
-    const auto parsed = KeyText::parse(notification.object.toString());
+    const auto parsed = KeyText::parse(text);
     if (!parsed) {
-        if (KeyText::namesUnknownKey(notification.object.toString()))
-            sayRefusedHotkey(notification.object.toString(), "the previous one");
+        if (KeyText::namesUnknownKey(text))
+            sayRefusedHotkey(text, "the previous one");
         return;
     }
     if (m_mainHotkeyID && parsed->code == m_mainHotkeyCode && parsed->modifiers == m_mainHotkeyMods)
@@ -376,8 +373,7 @@ void AppDelegate::openSettings()
 void AppDelegate::openKeyboardShortcuts()
 {
     openSettings();
-    Scheduler::shared().after(std::chrono::milliseconds(80), this,
-        [] { NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts); });
+    Scheduler::shared().after(std::chrono::milliseconds(80), this, [this] { emit navigateToShortcuts(); });
 }
 
 void AppDelegate::quitApp()

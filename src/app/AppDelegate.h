@@ -21,11 +21,11 @@ class OverlayWindowManager;
 class QMenu;
 class QWidget;
 class StatusItem;
-struct Notification;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
 // overlay toggle, and the settings and onboarding windows.
-class AppDelegate final : public QObject, public GlobalHotkeyManagerDelegate {
+class AppDelegate final : public QObject {
+    Q_OBJECT
 public:
     // A window that calls `onDismiss` when the user finishes with it.
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
@@ -51,7 +51,8 @@ public:
     // A later start of the program asked for this; with no tray, its way to the menu.
     void handleLaunchRequest(LaunchRequest request);
 
-    void globalHotkeyPressed() override;
+    // The main hotkey was pressed.
+    void globalHotkeyPressed();
 
     // The main hotkey is held by the desktop or another program. A program started from the
     // menu has no console, so the desktop's notification area says so, once per combination.
@@ -64,7 +65,8 @@ public:
     // Without one, the desktop's notification service on the session bus.
     void setDesktopNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
 
-    void handleHotkeyChanged(const Notification& notification);
+    // The settings window's new hotkey text: registered when it names a usable key.
+    void handleHotkeyChanged(const QString& text);
     void handleToolBindingsChanged();
     void handleModeChange();
 
@@ -88,6 +90,10 @@ public:
     bool hasMainHotkey() const { return m_mainHotkeyID.has_value(); }
     QWidget* onboardingWindow() const { return m_onboardingWindow; }
     QWidget* settingsWindow() const { return m_settingsWindow; }
+
+signals:
+    // The keyboard-shortcuts command, a moment after it opened the settings window.
+    void navigateToShortcuts();
 
 private:
     // The settings window and the tutorial float above the canvases, which step down meanwhile.

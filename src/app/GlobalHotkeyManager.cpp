@@ -26,12 +26,6 @@ GlobalHotkeyManager::~GlobalHotkeyManager()
     unregisterAll();
 }
 
-void GlobalHotkeyManager::setDelegate(GlobalHotkeyManagerDelegate* delegate)
-{
-    m_delegate = delegate;
-    m_delegateLifetime = dynamic_cast<QObject*>(delegate);
-}
-
 namespace {
 
 struct Named {
@@ -61,7 +55,7 @@ std::optional<quint32> GlobalHotkeyManager::registerHotkey(
     quint32 keyCode, KeyModifiers modifiers, Callback callback, const HotkeyName& name)
 {
     const quint32 id = s_globalNextID++;
-    // No callback: the delegate answers, as long as it exists.
+    // No callback: the press is announced as globalHotkeyPressed.
     m_hotkeyCallbacks.insert(id, std::move(callback));
 
     int status = HotkeyRegistry::kHotKeyInvalidError;
@@ -140,12 +134,6 @@ bool GlobalHotkeyManager::handle(quint32 identifier)
     if (*it)
         m_scheduler.after(std::chrono::milliseconds(0), this, *it);
     else
-        m_scheduler.after(std::chrono::milliseconds(0), this, [this] { callDelegate(); });
+        m_scheduler.after(std::chrono::milliseconds(0), this, [this] { emit globalHotkeyPressed(); });
     return true;
-}
-
-void GlobalHotkeyManager::callDelegate()
-{
-    if (m_delegate && !m_delegateLifetime.isNull())
-        m_delegate->globalHotkeyPressed();
 }

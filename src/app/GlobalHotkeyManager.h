@@ -5,32 +5,22 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class Scheduler;
 
-// Asked when a hotkey registered without a callback is pressed.
-class GlobalHotkeyManagerDelegate {
-public:
-    virtual ~GlobalHotkeyManagerDelegate() = default;
-    virtual void globalHotkeyPressed() = 0;
-};
-
 // System-wide hotkeys of one owner. Identifiers are unique across every instance for the whole
 // run; a press runs its action on a later turn of the event loop, never inside the handler.
 class GlobalHotkeyManager final : public QObject {
+    Q_OBJECT
 public:
     using Callback = std::function<void()>;
 
     explicit GlobalHotkeyManager(QObject* parent = nullptr);
     GlobalHotkeyManager(HotkeyRegistry& registry, Scheduler& scheduler, QObject* parent = nullptr);
     ~GlobalHotkeyManager() override;
-
-    // The delegate must be a QObject too: it is held weakly.
-    void setDelegate(GlobalHotkeyManagerDelegate* delegate);
 
     // The identifier when the combination is now ours; none (and a console line) when not.
     std::optional<quint32> registerHotkey(
@@ -50,16 +40,17 @@ public:
     bool hasEventHandler() const { return m_eventHandler.has_value(); }
     int registrationCount() const { return int(m_hotkeyRefs.size()); }
 
+signals:
+    // A hotkey registered without a callback was pressed.
+    void globalHotkeyPressed();
+
 private:
     static void printFailure(quint32 keyCode, int status);
     void installEventHandlerIfNeeded();
     bool handle(quint32 identifier);
-    void callDelegate();
 
     HotkeyRegistry& m_registry;
     Scheduler& m_scheduler;
-    GlobalHotkeyManagerDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateLifetime;
     QHash<quint32, HotkeyRegistry::HotkeyRef> m_hotkeyRefs;
     QHash<quint32, Callback> m_hotkeyCallbacks;
     std::optional<HotkeyRegistry::HandlerRef> m_eventHandler;

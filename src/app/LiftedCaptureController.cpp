@@ -3,13 +3,11 @@
 #include "app/OverlayLevels.h"
 #include "app/OverlayWindow.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/ScreenCapturer.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
-#include "state/NotificationNames.h"
 #include "ui/LiftedCaptureView.h"
 
 #include <QGuiApplication>
@@ -55,18 +53,15 @@ LiftedCaptureController::LiftedCaptureController(
     , m_mode(mode)
     , m_canvasFor(std::move(canvasFor))
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(Notifications::captureAndLift, this, [this](const Notification& n) { handleCaptureAndLift(n); });
 }
 
 LiftedCaptureController::~LiftedCaptureController()
 {
-    NotificationCenter::defaultCenter().removeObservers(this);
     for (const LiftedCapture& capture : std::as_const(m_captures))
         delete capture.panel.data();
 }
 
-void LiftedCaptureController::handleCaptureAndLift(const Notification& notification)
+void LiftedCaptureController::handleCaptureAndLift(const QRectF& viewRect, const QObject* window)
 {
     ScreenCapturer& capturer = ScreenCapturer::shared();
     if (!capturer.hasAccess()) {
@@ -75,13 +70,10 @@ void LiftedCaptureController::handleCaptureAndLift(const Notification& notificat
         capturer.openAccessSettings();
         return;
     }
-    if (notification.object.metaType() != QMetaType::fromType<QRectF>())
-        return;
     // Read on the canvas it was drawn on; one that names no canvas of ours is the main one's.
-    QWidget* canvas = m_canvasFor(notification.userInfo.value(Notifications::captureCanvasKey).value<QObject*>());
+    QWidget* canvas = m_canvasFor(window);
     if (!canvas)
         return;
-    const QRectF viewRect = notification.object.toRectF();
     captureAndLift(viewRect, OverlayLevels::screenRectForBand(viewRect, canvas->geometry()));
 }
 

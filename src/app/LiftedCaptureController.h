@@ -13,7 +13,6 @@
 
 class DrawingState;
 class InteractionModeManager;
-struct Notification;
 
 // Cut & move: a band on a canvas is captured on that canvas's display without our windows
 // and lifted into a panel of its own there, leaving a patch of its edge colour behind. Owns
@@ -27,7 +26,8 @@ public:
     LiftedCaptureController(DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor);
     ~LiftedCaptureController() override;
 
-    void handleCaptureAndLift(const Notification& notification);
+    // `window` is the canvas window the band was drawn on.
+    void handleCaptureAndLift(const QRectF& viewRect, const QObject* window = nullptr);
     void dismissAll();
     void dismissLast();
 

@@ -6,13 +6,11 @@
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMonitor.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
 #include "state/KeyText.h"
-#include "state/NotificationNames.h"
 #include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
 
@@ -176,7 +174,7 @@ void OverlayKeyboard::perform(const KeyRoute& route)
         later([this] { runDeleteRule(); });
         return;
     case KeyAction::cancelTextInput:
-        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        emit cancelTextInput();
         return;
     case KeyAction::toggleMode:
         later([this] { m_mode.toggleMode(); });
@@ -193,8 +191,7 @@ void OverlayKeyboard::toolAction(DrawingTool tool, bool switchesMode, const std:
     if (switchesMode && m_mode.currentMode() == InteractionMode::interact)
         m_mode.switchTo(InteractionMode::draw);
     if (hintText)
-        NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
-            {{QStringLiteral("tool"), QVariant::fromValue(tool)}, {QStringLiteral("key"), *hintText}});
+        emit keystrokeHint(tool, *hintText);
 }
 
 void OverlayKeyboard::whiteboardFlip()

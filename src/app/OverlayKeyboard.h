@@ -44,6 +44,10 @@ public:
 
 signals:
     void toggleWhiteboardModeRequested();
+    // Escape while a canvas's text field is open.
+    void cancelTextInput();
+    // A tool shortcut fired: every canvas shows the tool with the shortcut's text.
+    void keystrokeHint(DrawingTool tool, const QString& key);
 
 private:
     void installGlobalKeyMonitor();

@@ -5,13 +5,11 @@
 #include "app/ReviewManager.h"
 
 #include "platform/DisplayIdentifiers.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
-#include "state/NotificationNames.h"
 #include "ui/OverlayView.h"
 #include "ui/SharedColorPanel.h"
 #include "ui/ToolTooltipController.h"
@@ -101,7 +99,6 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
         &OverlayWindowManager::toggleWhiteboardMode);
     installToolObserver();
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
@@ -111,9 +108,8 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     connect(app, &QGuiApplication::primaryScreenChanged, this, &OverlayWindowManager::screensChanged);
     for (QScreen* screen : QGuiApplication::screens())
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
-    center.addObserver(
-        Notifications::interactionModeChanged, this, [this](const Notification&) { applyModeToWindows(); });
-    center.addObserver(Notifications::toolbarThemeChanged, this, [this](const Notification&) { applyToolbarTheme(); });
+    connect(m_sharedInteractionMode, &InteractionModeManager::interactionModeChanged, this,
+        &OverlayWindowManager::applyModeToWindows);
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             appDidBecomeActive();
@@ -121,16 +117,12 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
             appDidResignActive();
     });
 
-    // The drawing state is ours: its hooks never outlive the manager.
-    const auto dismiss = [this] { m_liftedCaptures->dismissAll(); };
-    m_sharedDrawingState->onWillUndo = dismiss;
-    m_sharedDrawingState->onWillRedo = dismiss;
-    m_sharedDrawingState->onWillClearAll = dismiss;
+    for (const auto willChange : {&DrawingState::willUndo, &DrawingState::willRedo, &DrawingState::willClearAll})
+        connect(m_sharedDrawingState, willChange, m_liftedCaptures.get(), &LiftedCaptureController::dismissAll);
 }
 
 OverlayWindowManager::~OverlayWindowManager()
 {
-    NotificationCenter::defaultCenter().removeObservers(this);
     // The key monitors go first, the panels after the canvases.
     m_keyboard.reset();
     qDeleteAll(m_canvasWindows);
@@ -149,7 +141,12 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         QWidget* window = OverlayWindow::create(Qt::Window, WindowRole::canvas);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
-        window->layout()->addWidget(new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window));
+        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window);
+        window->layout()->addWidget(view);
+        connect(view, &OverlayView::liftRequested, m_liftedCaptures.get(),
+            [this, window](const QRectF& band) { m_liftedCaptures->handleCaptureAndLift(band, window); });
+        connect(m_keyboard.get(), &OverlayKeyboard::cancelTextInput, view, &OverlayView::cancelText);
+        connect(m_keyboard.get(), &OverlayKeyboard::keystrokeHint, view, &OverlayView::showKeystrokeHint);
         new FocusOnPress(window);
         WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
         OverlayWindow::orderOut(window);

@@ -1,6 +1,5 @@
 #include "state/DrawingState.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/ColorHex.h"
@@ -250,7 +249,7 @@ void DrawingState::finishStroke()
     emit elementsChanged(onlyTheEndChanged ? ElementsChange::appended : ElementsChange::replaced);
     announceHistory();
     if (element->tool == DrawingTool::blurBrush)
-        NotificationCenter::defaultCenter().post(Notifications::applyBlurEffect, QVariant::fromValue(element));
+        emit applyBlurEffect(element);
     else if (element->tool == DrawingTool::laserPointer)
         scheduleLaserPointerFade(element);
     saveAnnotations();
@@ -401,7 +400,7 @@ void DrawingState::selectTool(DrawingTool tool)
     if (changed)
         emit selectedToolChanged(m_selectedTool);
     setStrokeThickness(thickness);
-    NotificationCenter::defaultCenter().post(Notifications::toolChanged, QVariant::fromValue(tool));
+    emit toolChanged(tool);
 }
 
 void DrawingState::saveStateForUndo()
@@ -442,9 +441,8 @@ void DrawingState::undo()
     interruptMoveGesture();
     if (m_undoStack.isEmpty())
         return;
-    if (onWillUndo)
-        onWillUndo();
-    if (m_undoStack.isEmpty()) // the hook may have changed the history
+    emit willUndo();
+    if (m_undoStack.isEmpty()) // a listener may have changed the history
         return;
     m_redoStack.append(m_elements);
     restoreSnapshot(m_undoStack.takeLast());
@@ -453,10 +451,9 @@ void DrawingState::undo()
 void DrawingState::redo()
 {
     interruptMoveGesture();
-    if (onWillRedo)
-        onWillRedo();
+    emit willRedo();
     if (m_redoStack.isEmpty()) {
-        announceHistory(); // the hook may have put the lifted covers away
+        announceHistory(); // a listener may have put the lifted covers away
         return;
     }
     m_undoStack.append(m_elements); // no limit here, so the stack can reach one above it
@@ -476,8 +473,7 @@ void DrawingState::restoreSnapshot(QList<DrawingElement> snapshot)
 
 void DrawingState::clearAll()
 {
-    if (onWillClearAll)
-        onWillClearAll();
+    emit willClearAll();
     saveStateForUndo();
     clearRedoStack();
     setElements({}, ElementsChange::replaced);

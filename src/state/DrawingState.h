@@ -3,7 +3,6 @@
 #include "state/AnnotationStore.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingTool.h"
-#include "state/NotificationNames.h"
 
 #include <QColor>
 #include <QHash>
@@ -78,12 +77,6 @@ public:
     bool isDrawing() const { return m_isDrawing; }
     std::optional<QUuid> tempElementID() const { return m_tempElementID; }
 
-    // Called before the change, so the shell can put back lifted regions first. Undo and redo
-    // never bring back a laser stroke: it lives only until its scheduled removal.
-    std::function<void()> onWillUndo;
-    std::function<void()> onWillRedo;
-    std::function<void()> onWillClearAll;
-
     bool canUndo() const;
     bool canRedo() const;
     std::optional<QRectF> selectedBoundingBox() const;
@@ -130,6 +123,16 @@ public:
     void loadAnnotations();
 
 signals:
+    // Emitted before the change, so the shell can put back lifted regions first; a listener may
+    // change the history. Undo and redo never bring back a laser stroke: it lives only until its
+    // scheduled removal.
+    void willUndo();
+    void willRedo();
+    void willClearAll();
+    // Every selectTool(), also of the tool already selected; selectedToolChanged only on a change.
+    void toolChanged(DrawingTool tool);
+    // A finished blur-brush stroke.
+    void applyBlurEffect(const DrawingElement& element);
     void selectedToolChanged(DrawingTool tool);
     void selectedColorChanged(const QColor& color);
     void strokeThicknessChanged(double thickness);

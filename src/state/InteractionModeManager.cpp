@@ -1,18 +1,11 @@
 #include "state/InteractionModeManager.h"
 
-#include "platform/NotificationCenter.h"
-#include "state/NotificationNames.h"
-
 #include <QDebug>
 
+// The start value is not a change: only later values print and update the tray icon.
 InteractionModeManager::InteractionModeManager(QObject* parent)
     : QObject(parent)
 {
-    // The start value is not a change: only later values print and update the tray icon.
-    connect(this, &InteractionModeManager::currentModeWillChange, this, [this](InteractionMode mode) {
-        showModeIndicator(mode);
-        updateMenuBarIndicator(mode);
-    });
 }
 
 void InteractionModeManager::setCanSwitchMode(bool can)
@@ -27,12 +20,12 @@ void InteractionModeManager::switchTo(InteractionMode mode)
 {
     if (!m_canSwitchMode || mode == m_currentMode)
         return;
-    // Observers of the tray notification still read the old mode, as they would on the platform
-    // where the subscription runs before the value is stored.
-    emit currentModeWillChange(mode);
+    showModeIndicator(mode);
+    // The tray's listener still reads the old mode, as it would on the platform where the
+    // subscription runs before the value is stored.
+    emit updateMenuBarIcon(mode);
     m_currentMode = mode;
-    emit currentModeChanged(mode);
-    updateWindowAppearance();
+    emit interactionModeChanged(mode);
     if (hapticFeedback)
         hapticFeedback();
 }
@@ -45,18 +38,6 @@ void InteractionModeManager::toggleMode()
 void InteractionModeManager::showModeIndicator(InteractionMode mode)
 {
     qInfo().noquote() << QStringLiteral("📱 Mode Indicator: %1 - %2").arg(displayName(mode), description(mode));
-}
-
-void InteractionModeManager::updateMenuBarIndicator(InteractionMode mode)
-{
-    NotificationCenter::defaultCenter().post(
-        Notifications::updateMenuBarIcon, {}, {{QStringLiteral("mode"), QVariant::fromValue(mode)}});
-}
-
-void InteractionModeManager::updateWindowAppearance()
-{
-    NotificationCenter::defaultCenter().post(Notifications::interactionModeChanged, QVariant::fromValue(this),
-        {{QStringLiteral("mode"), QVariant::fromValue(m_currentMode)}});
 }
 
 QString InteractionModeManager::rawValue(InteractionMode mode)

@@ -11,7 +11,7 @@
 // observe it.
 class InteractionModeManager final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(InteractionMode currentMode READ currentMode NOTIFY currentModeChanged)
+    Q_PROPERTY(InteractionMode currentMode READ currentMode NOTIFY interactionModeChanged)
     Q_PROPERTY(bool canSwitchMode READ canSwitchMode WRITE setCanSwitchMode NOTIFY canSwitchModeChanged)
 
 public:
@@ -40,15 +40,14 @@ public:
     static QString systemImage(InteractionMode mode);
 
 signals:
-    // Emitted just before `currentMode` takes `mode`, then after it has.
-    void currentModeWillChange(InteractionModeManager::InteractionMode mode);
-    void currentModeChanged(InteractionModeManager::InteractionMode mode);
+    // A change, for the tray icon: `currentMode` still reads the old mode.
+    void updateMenuBarIcon(InteractionModeManager::InteractionMode mode);
+    // The same change once `currentMode` reads `mode`, for the windows and canvases.
+    void interactionModeChanged(InteractionModeManager::InteractionMode mode);
     void canSwitchModeChanged(bool can);
 
 private:
     void showModeIndicator(InteractionMode mode);
-    void updateMenuBarIndicator(InteractionMode mode);
-    void updateWindowAppearance();
 
     InteractionMode m_currentMode = InteractionMode::draw;
     bool m_canSwitchMode = true;

@@ -1,10 +1,8 @@
 #include "state/SettingsStore.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "state/ColorHex.h"
 #include "state/KeyText.h"
-#include "state/NotificationNames.h"
 
 #include <QHash>
 
@@ -128,12 +126,10 @@ void SettingsStore::assign(SettingKey setting, const PreferenceValue& value)
     const bool changed = !(m_values[index] == value);
     m_values[index] = value;
     m_preferences.setValue(settingKeyName(setting), value);
-    if (changed)
+    // The hotkey and the theme are announced on every assignment, so the shell re-registers and
+    // re-applies what is stored; the other keys only when their value changed.
+    if (changed || setting == SettingKey::globalHotkey || setting == SettingKey::toolbarTheme)
         emitChanged(setting);
-    if (setting == SettingKey::globalHotkey)
-        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, std::get<QString>(value));
-    else if (setting == SettingKey::toolbarTheme)
-        NotificationCenter::defaultCenter().post(Notifications::toolbarThemeChanged);
 }
 
 void SettingsStore::emitChanged(SettingKey setting)

@@ -170,7 +170,7 @@ public:
     PreferenceValue value(SettingKey setting) const { return m_values[static_cast<std::size_t>(setting)]; }
     void assign(SettingKey setting, const PreferenceValue& value);
 
-    // Assigns every default in table order, each written through with its notification.
+    // Assigns every default in table order, each written through and announced.
     void resetToDefaults();
     // The settings file's eleven values, as a JSON object.
     QJsonObject exportSettings() const;
@@ -181,8 +181,10 @@ public:
     static bool acceptsImported(SettingKey setting, const QJsonValue& value);
 
 signals:
+    // After every assignment of the key, also of its current value.
     void globalHotkeyChanged(const QString& value);
     void toolbarThemeChanged(const QString& value);
+    // The rest after an assignment that changed the value.
     void startupBehaviorChanged(const QString& value);
     void snapToGridChanged(bool value);
     void straightLineAssistChanged(bool value);

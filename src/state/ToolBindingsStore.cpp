@@ -1,9 +1,7 @@
 #include "state/ToolBindingsStore.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "state/KeyText.h"
-#include "state/NotificationNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,7 +57,11 @@ void ToolBindingsStore::load()
     // Read once; an unreadable value gives the defaults and stays stored until the next change.
     const auto data = m_preferences->dataValue(preferencesKey());
     const auto stored = data ? decode(*data) : std::nullopt;
-    assign(stored ? withoutRefusedTexts(*stored) : defaults());
+    ToolBindings bindings = stored ? withoutRefusedTexts(*stored) : defaults();
+    if (bindings == m_bindings)
+        return;
+    m_bindings = std::move(bindings);
+    emit bindingsChanged();
 }
 
 ToolBindings ToolBindingsStore::withoutRefusedTexts(ToolBindings bindings)
@@ -126,17 +128,9 @@ void ToolBindingsStore::resetToDefaults()
 void ToolBindingsStore::commit(ToolBindings bindings)
 {
     // Stored and announced even when nothing changed, so listeners re-register what is stored.
-    assign(std::move(bindings));
-    m_preferences->setData(preferencesKey(), encode(m_bindings));
-    NotificationCenter::defaultCenter().post(Notifications::toolBindingsChanged);
-}
-
-void ToolBindingsStore::assign(ToolBindings bindings)
-{
-    const bool changed = bindings != m_bindings;
     m_bindings = std::move(bindings);
-    if (changed)
-        emit bindingsChanged(m_bindings);
+    m_preferences->setData(preferencesKey(), encode(m_bindings));
+    emit bindingsChanged();
 }
 
 QByteArray ToolBindingsStore::encode(const ToolBindings& bindings)

@@ -49,14 +49,15 @@ public:
     static std::optional<ToolBindings> decode(const QByteArray& data);
 
 signals:
-    void bindingsChanged(const ToolBindings& bindings);
+    // After every set, clear and reset, also one that left the table as it was, and when a
+    // reload reads a different table.
+    void bindingsChanged();
 
 private:
     void load();
     // A stored text naming a key the table lacks gives the tool its standard shortcut back.
     static ToolBindings withoutRefusedTexts(ToolBindings bindings);
     static void sayRefused(const QString& text, DrawingTool tool, const char* kept);
-    void assign(ToolBindings bindings);
     void commit(ToolBindings bindings);
 
     Preferences* m_preferences;

@@ -85,7 +85,7 @@ public:
         , m_mode(mode)
     {
         setAccessibleName(QStringLiteral("Mode"));
-        connect(&mode, &InteractionModeManager::currentModeChanged, this, &ModeButton::requestRepaint);
+        connect(&mode, &InteractionModeManager::interactionModeChanged, this, &ModeButton::requestRepaint);
     }
 
     void paintFace(QPainter& painter) override
@@ -327,7 +327,7 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
     connect(&drawingState, &DrawingState::historyChanged, this, &FloatingToolbar::updateHistory);
     connect(&drawingState, &DrawingState::liftedCoversChanged, this, &FloatingToolbar::updateHistory);
     connect(&drawingState, &DrawingState::elementsChanged, this, &FloatingToolbar::updateHistory);
-    connect(&interactionMode, &InteractionModeManager::currentModeChanged, this, &FloatingToolbar::updateMode);
+    connect(&interactionMode, &InteractionModeManager::interactionModeChanged, this, &FloatingToolbar::updateMode);
     connect(&drawingState, &DrawingState::selectedColorChanged, this, [this](const QColor& color) {
         if (m_colorDialog && m_colorDialog->currentColor() != color) {
             const QSignalBlocker blocker(m_colorDialog);

@@ -69,7 +69,7 @@ public:
         , m_mode(mode)
     {
         setAccessibleName(QStringLiteral("Mode"));
-        connect(&mode, &InteractionModeManager::currentModeChanged, this, [this] {
+        connect(&mode, &InteractionModeManager::interactionModeChanged, this, [this] {
             setFixedSize(naturalSize());
             requestRepaint();
         });
@@ -156,7 +156,7 @@ MiniToolbarPill::MiniToolbarPill(
         if (m_onClose)
             m_onClose();
     });
-    connect(&interactionMode, &InteractionModeManager::currentModeChanged, this, [this] {
+    connect(&interactionMode, &InteractionModeManager::interactionModeChanged, this, [this] {
         setFixedSize(sizeHint());
         layoutRow();
         update();

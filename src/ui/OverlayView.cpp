@@ -1,10 +1,8 @@
 #include "ui/OverlayView.h"
 
-#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "render/AbstractDrawingCanvas.h"
 #include "render/DrawingCanvasFactory.h"
-#include "state/NotificationNames.h"
 #include "ui/KeystrokeHintView.h"
 #include "ui/ModeIndicatorView.h"
 #include "ui/SpotlightOverlay.h"
@@ -77,10 +75,7 @@ OverlayView::OverlayView(
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
     connect(&m_gesture, &OverlayGesture::spotlightMoved, this, &OverlayView::setSpotlightPosition);
     connect(&m_gesture, &OverlayGesture::textClicked, this, &OverlayView::openTextField);
-    connect(&m_gesture, &OverlayGesture::liftRequested, this, [this](const QRectF& band) {
-        NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band),
-            {{Notifications::captureCanvasKey, QVariant::fromValue<QObject*>(window())}});
-    });
+    connect(&m_gesture, &OverlayGesture::liftRequested, this, &OverlayView::liftRequested);
     connect(&m_state, &DrawingState::whiteboardModeChanged, this, [this](bool on) {
         m_whiteboardOpacity.animateTo(on ? 1.0 : 0.0, Ease{kWhiteboardFadeMs, QEasingCurve::InOutQuad});
     });
@@ -91,18 +86,11 @@ OverlayView::OverlayView(
             update();
     });
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(
-        Notifications::interactionModeChanged, this, [this](const Notification&) { handleModeChange(); });
-    center.addObserver(Notifications::cancelTextInput, this, [this](const Notification&) { cancelText(); });
-    center.addObserver(Notifications::keystrokeHint, this, [this](const Notification& n) { showKeystrokeHint(n); });
+    connect(&m_modes, &InteractionModeManager::interactionModeChanged, this, [this] { handleModeChange(); });
     updateCursor();
 }
 
-OverlayView::~OverlayView()
-{
-    NotificationCenter::defaultCenter().removeObservers(this);
-}
+OverlayView::~OverlayView() = default;
 
 bool OverlayView::inDrawMode() const
 {
@@ -459,15 +447,11 @@ void OverlayView::cancelText()
     m_state.setTextInputActive(false);
 }
 
-void OverlayView::showKeystrokeHint(const Notification& notification)
+void OverlayView::showKeystrokeHint(DrawingTool tool, const QString& key)
 {
-    const QVariant tool = notification.userInfo.value(QStringLiteral("tool"));
-    const QVariant key = notification.userInfo.value(QStringLiteral("key"));
-    if (tool.metaType() != QMetaType::fromType<DrawingTool>() || key.metaType() != QMetaType::fromType<QString>())
-        return;
     updateArea(KeystrokeHintView::paintedArea(hintFrame()));
-    m_hintTool = tool.value<DrawingTool>();
-    m_hintKey = key.toString();
+    m_hintTool = tool;
+    m_hintKey = key;
     delete m_hintWorkItem; // a newer hint restarts the hold
     m_hintVisible = true;
     m_hintLeaving = false;

@@ -18,7 +18,6 @@
 class AbstractDrawingCanvas;
 class Scheduler;
 class TextInputOverlay;
-struct Notification;
 
 // The root view of a canvas window: stacks the layers of the canvas over its display and, in
 // draw mode, hands its drags to the gesture that turns them into drawing-state operations.
@@ -61,6 +60,15 @@ public:
     // The desktop's highlight colour stands in for the user's accent colour.
     static QColor accentColor();
 
+    // Escape during text entry: the field closes and nothing is added.
+    void cancelText();
+    // The badge naming the tool a shortcut just chose, with the shortcut's text.
+    void showKeystrokeHint(DrawingTool tool, const QString& key);
+
+signals:
+    // A cut-and-move band was released, in view coordinates.
+    void liftRequested(const QRectF& band);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -84,8 +92,6 @@ private:
     void updateCursor();
     void openTextField(QPointF position);
     void commitText();
-    void cancelText();
-    void showKeystrokeHint(const Notification& notification);
     void hideKeystrokeHint();
     void setSpotlightPosition(QPointF position);
     bool spotlightShown() const;

@@ -25,7 +25,7 @@ public:
     QPointF textOrigin() const;
 
     std::function<void()> onCommit;
-    // Kept for symmetry with commit; Escape reaches the canvas as a notification instead.
+    // Kept for symmetry with commit; Escape reaches the canvas as the window manager's cancelTextInput.
     std::function<void()> onCancel;
 
 protected:

@@ -40,7 +40,7 @@ ToolbarPanelView::ToolbarPanelView(DrawingState& drawingState, InteractionModeMa
         relayout();
         report();
     });
-    connect(&interactionMode, &InteractionModeManager::currentModeChanged, this, &ToolbarPanelView::modeChanged);
+    connect(&interactionMode, &InteractionModeManager::interactionModeChanged, this, &ToolbarPanelView::modeChanged);
     connect(&m_transition, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_transition, &AnimatedValue::finished, this, [this] {
         m_leaving = {};

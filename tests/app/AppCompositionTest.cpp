@@ -2,13 +2,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/OverlayWindowManager.h"
+#include "app/StatusItem.h"
+#include "platform/Scheduler.h"
 #include "state/AnnotationFile.h"
 #include "state/DrawingState.h"
 #include "ui/OverlayView.h"
 #include "ui/settings/SettingsSwitch.h"
+#include "ui/settings/SettingsView.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +224,70 @@ TEST_F(ComposedProgram, ShowToolbarOnStartupReadsOffUntilTurnedOnAndTheNextLaunc
     onStartup = settingsSwitch(QStringLiteral("Show Toolbar on Startup"));
     ASSERT_NE(onStartup, nullptr);
     EXPECT_TRUE(onStartup->isChecked());
+}
+
+// The main loop's scheduler, counting the work each object asks for.
+class CountingScheduler final : public Scheduler {
+public:
+    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override
+    {
+        ++asked[context];
+        m_loop.after(delay, context, std::move(work));
+    }
+    QDateTime now() const override { return m_loop.now(); }
+    qint64 monotonicMs() const override { return m_loop.monotonicMs(); }
+
+    QHash<const QObject*, int> asked;
+
+private:
+    MainLoopScheduler m_loop;
+};
+
+TEST_F(ComposedProgram, OneModeSwitchUpdatesTheTrayIconOnce)
+{
+    CountingScheduler scheduler;
+    Scheduler::setShared(&scheduler);
+    writePreferences(kAutoSaveOff);
+    launch();
+    ASSERT_TRUE(manager().isActive());
+    const AppDelegate* delegate = program->delegate.get();
+    const StatusItem* tray = delegate->statusItem();
+    ASSERT_NE(tray, nullptr);
+
+    struct Step {
+        InteractionMode to;
+        const char* icon;
+    };
+    for (const Step step : {Step{InteractionMode::interact, "Markora - Interact Mode"},
+             Step{InteractionMode::draw, "Markora - Draw Mode"}}) {
+        // The delegate's mode handling defers one icon update, with itself as the context.
+        const int before = scheduler.asked.value(delegate);
+        manager().currentInteractionMode().switchTo(step.to);
+        EXPECT_EQ(scheduler.asked.value(delegate) - before, 1) << step.icon;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tray->accessibilityDescription(), QLatin1String(step.icon));
+    }
+    quit();
+    Scheduler::setShared(nullptr);
+}
+
+TEST_F(ComposedProgram, TheSettingsWindowsHotkeyAndThemeReachTheShell)
+{
+    writePreferences(kAutoSaveOff);
+    launch();
+    program->delegate->openSettings();
+    auto* window = qobject_cast<SettingsWindow*>(program->delegate->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    SettingsStore& settings = window->view()->settings();
+
+    settings.setGlobalHotkey(QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(program->delegate->mainHotkeyCode(), 40u);
+    EXPECT_EQ(program->delegate->mainHotkeyMods(), KeyModifier::control | KeyModifier::option);
+
+    for (const char* theme : {"dark", "light", "system"}) {
+        settings.setToolbarTheme(QLatin1String(theme));
+        EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QLatin1String(theme));
+    }
 }
 
 } // namespace

@@ -17,11 +17,6 @@ const KeyModifiers kCommandShift = KeyModifier::command | KeyModifier::shift;
 const HotkeyCombination kSuperShiftP{NamedKey::none, U'p', kCommandShift};
 const HotkeyCombination kControl1{NamedKey::none, U'1', KeyModifier::control};
 
-struct CountingDelegate : QObject, GlobalHotkeyManagerDelegate {
-    int presses = 0;
-    void globalHotkeyPressed() override { ++presses; }
-};
-
 struct HotkeyFixture : ::testing::Test {
     HotkeyRegistry registry;
     NullHotkeyGrabber grabber;
@@ -47,9 +42,9 @@ TEST_F(HotkeyFixture, IdentifiersGrowAcrossInstancesAndSurviveUnregisterAll)
 
 TEST_F(HotkeyFixture, EachPressRunsExactlyOneActionOnALaterTurn)
 {
-    CountingDelegate delegate;
     auto main = make();
-    main->setDelegate(&delegate);
+    int mainPresses = 0;
+    QObject::connect(main.get(), &GlobalHotkeyManager::globalHotkeyPressed, [&] { ++mainPresses; });
     auto tools = make();
     int toolPresses = 0;
     main->registerHotkey(35, kCommandShift);
@@ -59,41 +54,33 @@ TEST_F(HotkeyFixture, EachPressRunsExactlyOneActionOnALaterTurn)
     grabber.press(kControl1);
     grabber.press(kControl1);
     // Nothing runs inside the handler.
-    EXPECT_EQ(delegate.presses, 0);
+    EXPECT_EQ(mainPresses, 0);
     EXPECT_EQ(toolPresses, 0);
     scheduler.advance(milliseconds(0));
-    EXPECT_EQ(delegate.presses, 1);
+    EXPECT_EQ(mainPresses, 1);
     EXPECT_EQ(toolPresses, 2);
 }
 
-// Counts into a tally that outlives it, so a call after its end would still show.
-struct TallyingDelegate : QObject, GlobalHotkeyManagerDelegate {
-    explicit TallyingDelegate(int& tally)
-        : presses(tally)
-    {
-    }
-    int& presses;
-    void globalHotkeyPressed() override { ++presses; }
-};
-
-TEST_F(HotkeyFixture, AReleasedDelegateIsNotCalled)
+TEST_F(HotkeyFixture, AListenerThatWentIsNotCalled)
 {
+    // The tally outlives the listener, so a call after its end would still show.
     int releasedPresses = 0;
-    auto released = std::make_unique<TallyingDelegate>(releasedPresses);
+    auto released = std::make_unique<QObject>();
     auto main = make();
-    main->setDelegate(released.get());
+    QObject::connect(main.get(), &GlobalHotkeyManager::globalHotkeyPressed, released.get(), [&] { ++releasedPresses; });
     main->registerHotkey(35, kCommandShift);
     released.reset();
     grabber.press(kSuperShiftP);
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(releasedPresses, 0);
 
-    // The registration still stands: a delegate set later is asked.
-    CountingDelegate next;
-    main->setDelegate(&next);
+    // The registration still stands: a listener connected later hears it.
+    QObject next;
+    int nextPresses = 0;
+    QObject::connect(main.get(), &GlobalHotkeyManager::globalHotkeyPressed, &next, [&] { ++nextPresses; });
     grabber.press(kSuperShiftP);
     scheduler.advance(milliseconds(0));
-    EXPECT_EQ(next.presses, 1);
+    EXPECT_EQ(nextPresses, 1);
     EXPECT_EQ(releasedPresses, 0);
 }
 

@@ -53,7 +53,7 @@ TEST_F(LiftedCaptureControllerTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole
     const QUuid kept = state().elements().last()->id;
     const qsizetype undoSteps = state().undoStack().size();
 
-    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    requestLift(band);
     // Nothing changes until the capture answers.
     EXPECT_EQ(state().elements().size(), 2);
     EXPECT_TRUE(lifted().panels().isEmpty());
@@ -106,21 +106,16 @@ TEST_F(LiftedCaptureControllerTest, AFailedOrRefusedCaptureChangesNothingButTheR
     };
 
     capturer.picture.reset();
-    cut(QVariant::fromValue(band));
+    cut(band);
     EXPECT_EQ(capturer.requested.size(), 1);
     untouched();
     EXPECT_EQ(mode(), InteractionMode::draw);
 
-    // Anything but a rectangle is not a band.
-    cut(QVariant(QStringLiteral("50,80,200,100")));
-    cut(QVariant());
-    EXPECT_EQ(capturer.requested.size(), 1);
-    untouched();
 
     // Without access the band is dropped, the mode lets clicks through and the settings open.
     capturer.picture = picture;
     capturer.access = false;
-    cut(QVariant::fromValue(band));
+    cut(band);
     EXPECT_EQ(capturer.requested.size(), 1);
     EXPECT_EQ(capturer.accessSettingsOpened, 1);
     EXPECT_EQ(mode(), InteractionMode::interact);
@@ -130,7 +125,7 @@ TEST_F(LiftedCaptureControllerTest, AFailedOrRefusedCaptureChangesNothingButTheR
 TEST_F(LiftedCaptureControllerTest, UndoAndRedoPutTheLiftedRegionBackFirst)
 {
     stroke({60, 100}, {120, 150});
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_EQ(lifted().panels().size(), 1);
     const QPointer<QWidget> panel = lifted().panels().first();
     ASSERT_TRUE(state().elements().isEmpty());
@@ -144,7 +139,7 @@ TEST_F(LiftedCaptureControllerTest, UndoAndRedoPutTheLiftedRegionBackFirst)
     // With no redo step left, the cover alone makes redo available; it dismisses the panel
     // and leaves the drawing as it is.
     state().redo();
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_TRUE(state().redoStack().isEmpty());
     ASSERT_TRUE(state().canRedo());
     state().redo();
@@ -156,8 +151,8 @@ TEST_F(LiftedCaptureControllerTest, UndoAndRedoPutTheLiftedRegionBackFirst)
 
 TEST_F(LiftedCaptureControllerTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllOnHide)
 {
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    cut(band);
+    cut(QRectF(400, 300, 120, 90));
     ASSERT_EQ(state().liftedCovers().size(), 2);
     const QUuid first = state().liftedCovers().first().id;
     const QPointer<QWidget> firstPanel = lifted().panels().first();
@@ -172,8 +167,8 @@ TEST_F(LiftedCaptureControllerTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllO
     EXPECT_TRUE(lifted().panels().isEmpty());
     lifted().dismissLast();
 
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(band));
+    cut(band);
+    cut(band);
     manager->toggleOverlay();
     EXPECT_TRUE(state().liftedCovers().isEmpty());
     EXPECT_TRUE(lifted().panels().isEmpty());
@@ -181,8 +176,8 @@ TEST_F(LiftedCaptureControllerTest, PanelsCloseNewestFirstByTheDeleteRuleAndAllO
 
 TEST_F(LiftedCaptureControllerTest, ThePanelFollowsADragAndItsButtonClosesItWithItsCover)
 {
-    cut(QVariant::fromValue(band));
-    cut(QVariant::fromValue(QRectF(400, 300, 120, 90)));
+    cut(band);
+    cut(QRectF(400, 300, 120, 90));
     QWidget* panel = lifted().panels().first();
     LiftedCaptureView* view = viewOf(panel);
     ASSERT_NE(view, nullptr);
@@ -216,7 +211,7 @@ TEST_F(LiftedCaptureControllerTest, ThePanelFollowsADragAndItsButtonClosesItWith
 
 TEST_F(LiftedCaptureControllerTest, ACaptureThatOutlivesItsManagerIsDropped)
 {
-    NotificationCenter::defaultCenter().post(Notifications::captureAndLift, QVariant::fromValue(band));
+    requestLift(band);
     manager.reset();
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(capturer.requested.size(), 1);

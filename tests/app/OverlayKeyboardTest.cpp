@@ -175,7 +175,7 @@ TEST_F(OverlayKeyboardHotkeyTest, ToolHotkeysAreHeldOnlyWhileShown)
 {
     launch();
     // A bindings change while hidden grabs nothing for the desktop.
-    NotificationCenter::defaultCenter().post(Notifications::toolBindingsChanged);
+    emit ToolBindingsStore::shared().bindingsChanged();
     EXPECT_EQ(grabber.held().size(), 1);
 
     delegate->toggleOverlay();
@@ -260,7 +260,7 @@ TEST_F(OverlayKeyboardTypingTest, BackspaceInTheExportDialogsNameEditsTheNameAnd
 
 TEST_F(OverlayKeyboardTypingTest, KeysInTheCanvasTextFieldStayThereExceptItsEscape)
 {
-    cut(QVariant::fromValue(band));
+    cut(band);
     ASSERT_EQ(lifted().panels().size(), 1);
     manager->currentInteractionMode().switchTo(InteractionMode::draw);
     scheduler.advance(milliseconds(0));

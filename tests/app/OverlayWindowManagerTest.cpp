@@ -1,14 +1,13 @@
 #include "app/OverlayWindowManager.h"
+#include "app/AppComposition.h"
 
 #include "ShellFixture.h"
 
 #include "app/OverlayLevels.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowLevel.h"
 #include "state/DrawingState.h"
-#include "state/NotificationNames.h"
 #include "ui/SharedColorPanel.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -51,18 +50,18 @@ TEST_F(ShellFixture, AFailedNewMainHotkeyKeepsTheOldOne)
     launch();
     const HotkeyCombination superShiftP = combo(U'p', KeyModifier::command | KeyModifier::shift);
     grabber.takeByOtherProgram(combo(U'l', KeyModifier::command | KeyModifier::shift));
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⇧⌘L"));
+    delegate->handleHotkeyChanged(QStringLiteral("⇧⌘L"));
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{superShiftP});
     EXPECT_EQ(delegate->mainHotkeyCode(), 35u);
 
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    delegate->handleHotkeyChanged(QStringLiteral("⌃⌥K"));
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'k', KeyModifier::control | KeyModifier::option)});
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
     // Texts without a usable key change nothing.
     for (const QString& text : {QStringLiteral("⌘⇧"), QStringLiteral("⌘é"), QStringLiteral(""), QStringLiteral("⌘⇧F13"),
              QStringLiteral("⌘⇧Enter")})
-        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, text);
+        delegate->handleHotkeyChanged(text);
     EXPECT_EQ(delegate->mainHotkeyCode(), 40u);
 
     grabber.press(combo(U'k', KeyModifier::control | KeyModifier::option));
@@ -89,12 +88,12 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
 
     // The user picks another taken one, then tries it again: each is said once.
     for (int i = 0; i < 2; ++i)
-        NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥L"));
+        delegate->handleHotkeyChanged(QStringLiteral("⌃⌥L"));
     ASSERT_EQ(notifier.posts.size(), 2);
     EXPECT_TRUE(notifier.posts[1].contains(QStringLiteral("Ctrl+Alt+L")));
 
     // A free one is not announced.
-    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged, QStringLiteral("⌃⌥K"));
+    delegate->handleHotkeyChanged(QStringLiteral("⌃⌥K"));
     EXPECT_EQ(notifier.posts.size(), 2);
     EXPECT_TRUE(delegate->hasMainHotkey());
 }
@@ -263,9 +262,9 @@ TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown
 {
     launch();
     int built = 0;
-    delegate->setSettingsFactory([&built] {
+    delegate->setSettingsFactory([this, &built] {
         ++built;
-        return new SettingsWindow(ToolBindingsStore::shared());
+        return composeSettingsWindow(*delegate);
     });
     delegate->toggleOverlay();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);

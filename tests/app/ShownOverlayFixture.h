@@ -5,16 +5,15 @@
 #include "platform/HotkeyRegistry.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
 #include "platform/null/NullScreenCapturer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
-#include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/LiftedCaptureView.h"
+#include "ui/OverlayView.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -83,10 +82,17 @@ protected:
         state().continueDrawing(to);
         state().finishStroke();
     }
-    // The canvas's band, and the turn on which the capture answers.
-    void cut(const QVariant& object)
+    // A band released on the main display's canvas, as its view announces it.
+    void requestLift(const QRectF& rect)
     {
-        NotificationCenter::defaultCenter().post(Notifications::captureAndLift, object);
+        auto* view = manager->mainCanvas()->findChild<OverlayView*>();
+        ASSERT_NE(view, nullptr);
+        emit view->liftRequested(rect);
+    }
+    // The band, and the turn on which the capture answers.
+    void cut(const QRectF& rect)
+    {
+        requestLift(rect);
         scheduler.advance(std::chrono::milliseconds(0));
     }
     LiftedCaptureView* viewOf(QWidget* panel) { return panel ? panel->findChild<LiftedCaptureView*>() : nullptr; }

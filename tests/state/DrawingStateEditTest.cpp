@@ -13,7 +13,7 @@ using Editing = DrawingStateTest;
 TEST_F(Editing, UndoOnANewStateMovesTheEmptySnapshotToRedo)
 {
     int hook = 0;
-    state->onWillUndo = [&] { ++hook; };
+    QObject::connect(state.get(), &DrawingState::willUndo, [&] { ++hook; });
     state->undo();
     EXPECT_EQ(hook, 1);
     EXPECT_TRUE(state->elements().isEmpty());
@@ -23,13 +23,13 @@ TEST_F(Editing, UndoOnANewStateMovesTheEmptySnapshotToRedo)
     EXPECT_TRUE(state->canRedo());
 }
 
-TEST_F(Editing, HooksRunBeforeTheDrawingChanges)
+TEST_F(Editing, WillSignalsComeBeforeTheDrawingChanges)
 {
     draw({{0, 0}, {1, 1}});
     qsizetype seenByUndo = -1, seenByRedo = -1, seenByClear = -1;
-    state->onWillUndo = [&] { seenByUndo = state->elements().size(); };
-    state->onWillRedo = [&] { seenByRedo = state->elements().size(); };
-    state->onWillClearAll = [&] { seenByClear = state->elements().size(); };
+    QObject::connect(state.get(), &DrawingState::willUndo, [&] { seenByUndo = state->elements().size(); });
+    QObject::connect(state.get(), &DrawingState::willRedo, [&] { seenByRedo = state->elements().size(); });
+    QObject::connect(state.get(), &DrawingState::willClearAll, [&] { seenByClear = state->elements().size(); });
     state->undo();
     EXPECT_EQ(seenByUndo, 1);
     state->redo();
@@ -44,7 +44,7 @@ TEST_F(Editing, FiftyUndosAfterSixtyStrokesLeaveTheFirstTen)
         draw({{double(i), 0}, {double(i), 10}});
     EXPECT_EQ(state->undoStack().size(), DrawingState::kUndoLimit);
     int hook = 0;
-    state->onWillUndo = [&] { ++hook; };
+    QObject::connect(state.get(), &DrawingState::willUndo, [&] { ++hook; });
     // Each step gives back the drawing as it was, though presses reuse dropped snapshots.
     for (int i = 1; i <= 50; ++i) {
         state->undo();
@@ -57,7 +57,7 @@ TEST_F(Editing, FiftyUndosAfterSixtyStrokesLeaveTheFirstTen)
     EXPECT_FALSE(state->canUndo());
 
     state->undo();
-    EXPECT_EQ(hook, 50) << "an empty undo stack does not call the hook";
+    EXPECT_EQ(hook, 50) << "an empty undo stack announces nothing";
     EXPECT_EQ(state->elements().size(), 10);
     EXPECT_EQ(state->redoStack().size(), 50);
 }
@@ -84,7 +84,7 @@ TEST_F(Editing, RedoOnAnEmptyStackCallsItsHookAndNothingElse)
 {
     draw({{0, 0}, {1, 1}});
     int hook = 0;
-    state->onWillRedo = [&] { ++hook; };
+    QObject::connect(state.get(), &DrawingState::willRedo, [&] { ++hook; });
     const auto before = ids();
     state->redo();
     EXPECT_EQ(hook, 1);
@@ -106,7 +106,7 @@ TEST_F(Editing, LiftedCoverMakesRedoAvailableAndItsHookPutsItAway)
     EXPECT_TRUE(state->canRedo());
     EXPECT_EQ(history.count(), 1);
 
-    state->onWillRedo = [&] { state->clearLiftedCovers(); };
+    QObject::connect(state.get(), &DrawingState::willRedo, [&] { state->clearLiftedCovers(); });
     state->redo();
     EXPECT_TRUE(state->liftedCovers().isEmpty());
     EXPECT_FALSE(state->canRedo());
@@ -575,7 +575,7 @@ TEST_F(Editing, DeleteElementsInAnEmptyAreaStillPushesClearsTheSelectionAndSaves
 TEST_F(Editing, ClearAllOnAnEmptyDrawingCallsItsHookAndPushes)
 {
     int hook = 0;
-    state->onWillClearAll = [&] { ++hook; };
+    QObject::connect(state.get(), &DrawingState::willClearAll, [&] { ++hook; });
     state->setSelectedElementIDs({QUuid::createUuid()});
     state->clearAll();
     EXPECT_EQ(hook, 1);

@@ -1,6 +1,5 @@
 #include "DrawingStateFixture.h"
 
-#include "platform/NotificationCenter.h"
 #include "state/ColorHex.h"
 
 #include <QSignalSpy>
@@ -234,16 +233,14 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolElements,
         return rawValue(tpi.param.tool).toStdString() + (tpi.param.filledFlag ? "WhileFilled" : "");
     });
 
-TEST_F(Strokes, BlurBrushStrokePostsApplyBlurEffectWithTheElement)
+TEST_F(Strokes, BlurBrushStrokeAnnouncesApplyBlurEffectWithTheElement)
 {
-    QList<Notification> seen;
-    NotificationCenter::defaultCenter().addObserver(
-        Notifications::applyBlurEffect, state.get(), [&](const Notification& n) { seen.append(n); });
+    QList<QUuid> seen;
+    QObject::connect(state.get(), &DrawingState::applyBlurEffect, [&](const DrawingElement& e) { seen.append(e->id); });
     draw(DrawingTool::pen, {{0, 0}, {1, 1}});
     EXPECT_TRUE(seen.isEmpty());
     draw(DrawingTool::blurBrush, {{0, 0}, {1, 1}});
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen.first().object.value<DrawingElement>()->id, state->elements().last()->id);
+    EXPECT_EQ(seen, QList<QUuid>{state->elements().last()->id});
 }
 
 // ---- Drawing assistance
@@ -402,11 +399,10 @@ TEST_F(Strokes, NeverUsedToolTakesTheDefaultThicknessPreference)
     EXPECT_EQ(state->strokeThickness(), 3);
 }
 
-TEST_F(Strokes, SelectToolPostsToolChangedEveryTimeAndLeavesTheStrokeAlone)
+TEST_F(Strokes, SelectToolAnnouncesToolChangedEveryTimeAndLeavesTheStrokeAlone)
 {
     QList<DrawingTool> posted;
-    NotificationCenter::defaultCenter().addObserver(Notifications::toolChanged, state.get(),
-        [&](const Notification& n) { posted.append(n.object.value<DrawingTool>()); });
+    QObject::connect(state.get(), &DrawingState::toolChanged, [&](DrawingTool tool) { posted.append(tool); });
     QSignalSpy toolSignals(state.get(), &DrawingState::selectedToolChanged);
     state->setSelectedElementIDs({QUuid::createUuid()});
     state->startDrawing({0, 0});

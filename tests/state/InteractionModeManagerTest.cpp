@@ -1,6 +1,4 @@
 #include "state/InteractionModeManager.h"
-#include "platform/NotificationCenter.h"
-#include "state/NotificationNames.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,7 +7,7 @@
 
 namespace {
 
-// Records console lines, both notifications and haptic taps in the order they happen.
+// Records console lines, both signals and haptic taps in the order they happen.
 class ModeEventLog {
 public:
     explicit ModeEventLog(InteractionModeManager& manager)
@@ -17,17 +15,16 @@ public:
     {
         s_current = this;
         m_previousHandler = qInstallMessageHandler(&ModeEventLog::onMessage);
-        auto& center = NotificationCenter::defaultCenter();
-        for (const QString& name : {Notifications::updateMenuBarIcon, Notifications::interactionModeChanged}) {
-            center.addObserver(name, &m_context, [this, name](const Notification& n) {
-                const auto mode = n.userInfo.value(QStringLiteral("mode")).value<InteractionMode>();
-                const bool hasObject = n.object.value<InteractionModeManager*>() == &m_manager;
-                events << QStringLiteral("%1 mode=%2 current=%3 object=%4")
-                              .arg(name, InteractionModeManager::rawValue(mode),
-                                  InteractionModeManager::rawValue(m_manager.currentMode()))
-                              .arg(hasObject);
-            });
-        }
+        const auto record = [this](const char* name) {
+            return [this, name](InteractionMode mode) {
+                events << QStringLiteral("%1 mode=%2 current=%3")
+                              .arg(QLatin1String(name), InteractionModeManager::rawValue(mode),
+                                  InteractionModeManager::rawValue(m_manager.currentMode()));
+            };
+        };
+        QObject::connect(&manager, &InteractionModeManager::updateMenuBarIcon, &m_context, record("UpdateMenuBarIcon"));
+        QObject::connect(
+            &manager, &InteractionModeManager::interactionModeChanged, &m_context, record("InteractionModeChanged"));
         manager.hapticFeedback = [this] { events << QStringLiteral("haptic"); };
     }
     ~ModeEventLog()
@@ -54,14 +51,14 @@ private:
 
 const QString kToInteract[] = {
     QStringLiteral("📱 Mode Indicator: Interact - Click through to underlying applications"),
-    QStringLiteral("UpdateMenuBarIcon mode=interact current=draw object=0"),
-    QStringLiteral("InteractionModeChanged mode=interact current=interact object=1"),
+    QStringLiteral("UpdateMenuBarIcon mode=interact current=draw"),
+    QStringLiteral("InteractionModeChanged mode=interact current=interact"),
     QStringLiteral("haptic"),
 };
 const QString kToDraw[] = {
     QStringLiteral("📱 Mode Indicator: Draw - Capture input for drawing and annotation"),
-    QStringLiteral("UpdateMenuBarIcon mode=draw current=interact object=0"),
-    QStringLiteral("InteractionModeChanged mode=draw current=draw object=1"),
+    QStringLiteral("UpdateMenuBarIcon mode=draw current=interact"),
+    QStringLiteral("InteractionModeChanged mode=draw current=draw"),
     QStringLiteral("haptic"),
 };
 

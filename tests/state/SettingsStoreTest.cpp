@@ -1,14 +1,17 @@
 #include "state/SettingsStore.h"
 
 #include "platform/InMemoryPreferences.h"
-#include "state/NotificationNames.h"
-#include "support/NotificationRecorder.h"
+#include "support/SettingsAnnouncements.h"
 
 #include <QJsonDocument>
+#include <QMetaMethod>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,36 +116,46 @@ TEST(SettingsStore, StoredValuesAreReadWithTheirFallbacks)
     }
 }
 
-TEST(SettingsStore, EveryAssignmentWritesThroughAndOnlyTwoKeysPost)
+TEST(SettingsStore, EveryAssignmentWritesThroughAndOnlyTwoKeysAnnounceAnUnchangedValue)
 {
     InMemoryPreferences prefs;
     SettingsStore store(prefs);
-    NotificationRecorder recorder;
-    SignalCount hotkeySignal(&store, &SettingsStore::globalHotkeyChanged);
+    SettingsAnnouncements announced(store);
+    // Every signal of the store: an unchanged value of the other keys announces nothing.
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    const QMetaObject& meta = SettingsStore::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).methodType() == QMetaMethod::Signal)
+            spies.push_back(std::make_unique<QSignalSpy>(&store, ("2" + meta.method(i).methodSignature()).constData()));
+    ASSERT_EQ(spies.size(), kSettingCount);
+    const auto anySignal = [&] {
+        qsizetype total = 0;
+        for (const auto& spy : spies)
+            total += spy->count();
+        return total;
+    };
 
     for (const SettingInfo& info : kSettings) {
         const int writesBefore = prefs.writeCount();
-        recorder.clear();
-        // The same value again: still stored, still posted.
+        const qsizetype signalsBefore = anySignal();
+        announced.seen.clear();
+        // The same value again: still stored, and the hotkey and theme still announced.
         store.assign(info.setting, store.value(info.setting));
         EXPECT_EQ(prefs.writeCount(), writesBefore + 1) << info.key;
         EXPECT_EQ(prefs.storedValue(key(info.setting)), store.value(info.setting)) << info.key;
         QStringList expected;
         if (info.setting == SettingKey::globalHotkey)
-            expected = {Notifications::globalHotkeyChanged};
+            expected = {QStringLiteral("globalHotkeyChanged ⌘⇧P")};
         if (info.setting == SettingKey::toolbarTheme)
-            expected = {Notifications::toolbarThemeChanged};
-        EXPECT_EQ(recorder.names(), expected) << info.key;
+            expected = {QStringLiteral("toolbarThemeChanged system")};
+        EXPECT_EQ(announced.seen, expected) << info.key;
+        EXPECT_EQ(anySignal() - signalsBefore, expected.size()) << info.key;
     }
-    EXPECT_EQ(hotkeySignal.count, 0); // the property did not change
 
-    recorder.clear();
+    announced.seen.clear();
     store.setGlobalHotkey(QStringLiteral("⌃⌥K"));
-    ASSERT_EQ(recorder.posted().size(), 1);
-    EXPECT_EQ(recorder.posted().first().object.toString(), QStringLiteral("⌃⌥K"));
-    EXPECT_EQ(hotkeySignal.count, 1);
     store.setToolbarTheme(QStringLiteral("dark"));
-    EXPECT_FALSE(recorder.posted().last().object.isValid());
+    EXPECT_EQ(announced.seen, (QStringList{"globalHotkeyChanged ⌃⌥K", "toolbarThemeChanged dark"}));
     EXPECT_EQ(prefs.stringValue(QStringLiteral("toolbarTheme")), QStringLiteral("dark"));
 
     // Values keep their types in the store.
@@ -194,14 +207,13 @@ TEST(SettingsStore, ResetRestoresAllFifteenAndPostsBoth)
     store.setAutoOpenExport(false);
     store.setExportFormat(QStringLiteral("pdf"));
 
-    NotificationRecorder recorder;
+    SettingsAnnouncements announced(store);
     store.resetToDefaults();
     for (const SettingInfo& info : kSettings) {
         EXPECT_EQ(store.value(info.setting), settingDefault(info.setting)) << info.key;
         EXPECT_EQ(prefs.storedValue(key(info.setting)), settingDefault(info.setting)) << info.key;
     }
-    ASSERT_EQ(recorder.names(), (QStringList{Notifications::globalHotkeyChanged, Notifications::toolbarThemeChanged}));
-    EXPECT_EQ(recorder.posted().first().object.toString(), QStringLiteral("⌘⇧P"));
+    EXPECT_EQ(announced.seen, (QStringList{"globalHotkeyChanged ⌘⇧P", "toolbarThemeChanged system"}));
 }
 
 TEST(SettingsStore, ExportHoldsTheElevenFileKeysWithTheirTypes)
@@ -247,11 +259,11 @@ TEST(SettingsStore, ExportThenImportThroughAFileChangesNothingAndPostsBoth)
     for (const SettingInfo& info : kSettings)
         before[std::size_t(info.setting)] = store.value(info.setting);
 
-    NotificationRecorder recorder;
+    SettingsAnnouncements announced(store);
     store.importSettings(QJsonDocument::fromJson(file).object());
     for (const SettingInfo& info : kSettings)
         EXPECT_EQ(store.value(info.setting), before[std::size_t(info.setting)]) << info.key;
-    EXPECT_EQ(recorder.names(), (QStringList{Notifications::globalHotkeyChanged, Notifications::toolbarThemeChanged}));
+    EXPECT_EQ(announced.names(), (QStringList{"globalHotkeyChanged", "toolbarThemeChanged"}));
 }
 
 namespace {
@@ -328,7 +340,7 @@ TEST_P(SettingsImport, TakesOnlyUsableValues)
 
     InMemoryPreferences empty;
     const SettingsStore untouched(empty);
-    NotificationRecorder recorder;
+    SettingsAnnouncements announced(store);
     store.importSettings(file);
     for (const SettingInfo& info : kSettings) {
         const auto change = c.changes.find(info.setting);
@@ -339,8 +351,7 @@ TEST_P(SettingsImport, TakesOnlyUsableValues)
         else
             EXPECT_EQ(prefs.storedValue(key(info.setting)), std::nullopt) << c.file << " " << info.key;
     }
-    EXPECT_EQ(
-        recorder.names().contains(Notifications::globalHotkeyChanged), c.changes.count(SettingKey::globalHotkey) == 1)
+    EXPECT_EQ(announced.names().contains("globalHotkeyChanged"), c.changes.count(SettingKey::globalHotkey) == 1)
         << c.file;
 }
 

@@ -2,11 +2,10 @@
 
 #include "platform/InMemoryPreferences.h"
 #include "platform/JsonFilePreferences.h"
-#include "state/NotificationNames.h"
-#include "support/NotificationRecorder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,19 +71,19 @@ TEST(ToolBindingsStore, ATextNamingAnUnknownKeyIsRefusedAndTheOldBindingStays)
 {
     InMemoryPreferences prefs;
     ToolBindingsStore store(prefs);
-    NotificationRecorder notes;
+    QSignalSpy announced(&store, &ToolBindingsStore::bindingsChanged);
     for (const char* text : {"⌃⇧F13", "⌃Enter", "⌥Tab"})
         store.setBinding(QString::fromUtf8(text), DrawingTool::pen);
     EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
     EXPECT_EQ(prefs.writeCount(), 0);
-    EXPECT_TRUE(notes.posted().isEmpty());
+    EXPECT_EQ(announced.count(), 0);
 }
 
 TEST(ToolBindingsStore, ATextMovesToTheToolThatTakesIt)
 {
     InMemoryPreferences prefs;
     ToolBindingsStore store(prefs);
-    NotificationRecorder recorder;
+    QSignalSpy announced(&store, &ToolBindingsStore::bindingsChanged);
     store.setBinding(QStringLiteral("⌃1"), DrawingTool::marker);
 
     EXPECT_EQ(store.binding(DrawingTool::marker), QStringLiteral("⌃1"));
@@ -94,15 +93,13 @@ TEST(ToolBindingsStore, ATextMovesToTheToolThatTakesIt)
     EXPECT_EQ(stored.size(), 8);
     EXPECT_EQ(stored.value(QStringLiteral("marker")).toString(), QStringLiteral("⌃1"));
     EXPECT_FALSE(stored.contains(QStringLiteral("pen")));
-    EXPECT_EQ(recorder.names(), QStringList{Notifications::toolBindingsChanged});
+    EXPECT_EQ(announced.count(), 1);
 }
 
-TEST(ToolBindingsStore, EveryOperationStoresAndPostsEvenWithoutAChange)
+TEST(ToolBindingsStore, EveryOperationStoresAndAnnouncesOnceEvenWithoutAChange)
 {
     InMemoryPreferences prefs;
     ToolBindingsStore store(prefs);
-    int changedSignals = 0;
-    QObject::connect(&store, &ToolBindingsStore::bindingsChanged, [&] { ++changedSignals; });
 
     const struct {
         const char* name;
@@ -113,19 +110,23 @@ TEST(ToolBindingsStore, EveryOperationStoresAndPostsEvenWithoutAChange)
         {"reset while at the defaults", [&] { store.resetToDefaults(); }},
     };
     for (const auto& c : unchanged) {
-        NotificationRecorder recorder;
+        QSignalSpy announced(&store, &ToolBindingsStore::bindingsChanged);
         const int writes = prefs.writeCount();
         c.operation();
         EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults()) << c.name;
         EXPECT_EQ(prefs.writeCount(), writes + 1) << c.name;
         EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults()) << c.name;
-        EXPECT_EQ(recorder.names(), QStringList{Notifications::toolBindingsChanged}) << c.name;
+        EXPECT_EQ(announced.count(), 1) << c.name;
     }
-    EXPECT_EQ(changedSignals, 0);
 
+    // A change is announced once too, after the table is stored.
+    QSignalSpy announced(&store, &ToolBindingsStore::bindingsChanged);
+    int storedWhenAnnounced = -1;
+    QObject::connect(
+        &store, &ToolBindingsStore::bindingsChanged, [&] { storedWhenAnnounced = storedObject(prefs).size(); });
     store.clearBinding(DrawingTool::pen);
-    EXPECT_EQ(changedSignals, 1);
-    EXPECT_EQ(storedObject(prefs).size(), 8);
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(storedWhenAnnounced, 8);
 }
 
 TEST(ToolBindingsStore, ResetRestoresExactlyTheDefaults)
@@ -165,14 +166,19 @@ TEST(ToolBindingsStore, TheSharedStoreCanBeReloadedInPlace)
     InMemoryPreferences prefs;
     prefs.setData(kKey, QByteArray(R"({"text":"⌃T"})"));
     ToolBindingsStore* before = &ToolBindingsStore::shared();
+    InMemoryPreferences empty;
+    ToolBindingsStore::reloadShared(empty);
+    QSignalSpy announced(before, &ToolBindingsStore::bindingsChanged);
     ToolBindingsStore::reloadShared(prefs);
     EXPECT_EQ(&ToolBindingsStore::shared(), before);
     EXPECT_EQ(ToolBindingsStore::shared().bindings(), (ToolBindings{{DrawingTool::text, "⌃T"}}));
+    EXPECT_EQ(announced.count(), 1) << "a reload that reads another table says so";
+    ToolBindingsStore::reloadShared(prefs);
+    EXPECT_EQ(announced.count(), 1) << "the same table again is no change";
 
     ToolBindingsStore::shared().resetToDefaults();
     EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults());
 
-    InMemoryPreferences empty;
     ToolBindingsStore::reloadShared(empty);
     EXPECT_EQ(ToolBindingsStore::shared().bindings(), ToolBindingsStore::defaults());
 }

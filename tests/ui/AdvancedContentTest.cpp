@@ -1,9 +1,8 @@
 #include "ui/settings/AdvancedContent.h"
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
-#include "state/NotificationNames.h"
 #include "support/FileFaults.h"
-#include "support/NotificationRecorder.h"
+#include "support/SettingsAnnouncements.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/SettingsView.h"
 
@@ -90,15 +89,15 @@ TEST_F(AdvancedContentTest, ExportThenImportRestoresTheFileSettingsAndLeavesTheO
     settings->resetToDefaults();
     settings->setGridSize(35);
     settings->setAutoOpenExport(false);
-    NotificationRecorder notes;
+    SettingsAnnouncements announced(*settings);
     choose(page->importSettings(), path(QStringLiteral("Markora Settings.json")));
 
     auto expected = exported;
     expected[std::size_t(SettingKey::gridSize)] = 35.0;
     expected[std::size_t(SettingKey::autoOpenExport)] = false;
     EXPECT_EQ(values(), expected);
-    EXPECT_TRUE(notes.names().contains(Notifications::globalHotkeyChanged));
-    EXPECT_TRUE(notes.names().contains(Notifications::toolbarThemeChanged));
+    EXPECT_TRUE(announced.names().contains("globalHotkeyChanged"));
+    EXPECT_TRUE(announced.names().contains("toolbarThemeChanged"));
     EXPECT_TRUE(alerts.isEmpty());
 }
 
@@ -123,12 +122,12 @@ TEST_F(AdvancedContentTest, AFileThatIsNotOursSaysImportFailedAndChangesNothing)
     for (const auto& f : files) {
         write(QString::fromLatin1(f.name), f.content);
         alerts.clear();
-        NotificationRecorder notes;
+        SettingsAnnouncements announced(*settings);
         EXPECT_TRUE(AdvancedContent::importSettingsFile(path(QString::fromLatin1(f.name)), *settings).has_value())
             << f.name;
         choose(page->importSettings(), path(QString::fromLatin1(f.name)));
         EXPECT_EQ(alerts, QStringList{"Import Failed"}) << f.name;
-        EXPECT_TRUE(notes.posted().isEmpty()) << f.name;
+        EXPECT_TRUE(announced.seen.isEmpty()) << f.name;
     }
     EXPECT_TRUE(AdvancedContent::importSettingsFile(path(QStringLiteral("missing.json")), *settings).has_value());
     // A device or a FIFO is refused at once: never read without end, never waited on.
@@ -145,13 +144,13 @@ TEST_F(AdvancedContentTest, AFileThatIsNotOursSaysImportFailedAndChangesNothing)
 TEST_F(AdvancedContentTest, OnlyTheValidKeysOfAFileAreApplied)
 {
     write(QStringLiteral("part.json"), R"({"toolbarTheme": "dark", "defaultThickness": "5", "gridSize": 45})");
-    NotificationRecorder notes;
+    SettingsAnnouncements announced(*settings);
     choose(page->importSettings(), path(QStringLiteral("part.json")));
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(settings->toolbarTheme(), "dark");
     EXPECT_EQ(settings->defaultThickness(), 3.0);
     EXPECT_EQ(settings->gridSize(), 20.0);
-    EXPECT_EQ(notes.names(), QStringList{Notifications::toolbarThemeChanged});
+    EXPECT_EQ(announced.seen, QStringList{"toolbarThemeChanged dark"});
 }
 
 TEST_F(AdvancedContentTest, AFailedExportSaysSoAndACancelledDialogDoesNothing)

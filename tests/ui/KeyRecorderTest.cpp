@@ -3,10 +3,9 @@
 #include "platform/InMemoryPreferences.h"
 #include "platform/KeyMonitor.h"
 #include "platform/null/NullHotkeyGrabber.h"
-#include "state/NotificationNames.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
-#include "support/NotificationRecorder.h"
+#include "support/SettingsAnnouncements.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/HotkeyRecorderView.h"
 #include "ui/settings/KeyBadge.h"
@@ -16,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -141,11 +141,11 @@ TEST_F(RecorderFixture, AToolRecordingWaitsForAModifierThenBindsAndShowsTheShort
     EXPECT_TRUE(spotlight->isRecording());
     EXPECT_EQ(spotlight->bindingText(), "");
 
-    NotificationRecorder notes;
+    QSignalSpy announced(&bindings, &ToolBindingsStore::bindingsChanged);
     press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_FALSE(spotlight->isRecording());
     EXPECT_EQ(bindings.binding(DrawingTool::spotlight), "⌃0");
-    EXPECT_TRUE(notes.names().contains(Notifications::toolBindingsChanged));
+    EXPECT_EQ(announced.count(), 1);
     EXPECT_TRUE(spotlight->badge()->isVisible());
     EXPECT_EQ(spotlight->badge()->keys(), "⌃0");
     EXPECT_EQ(spotlight->badge()->shownText(), "Ctrl+0");
@@ -176,10 +176,10 @@ TEST_F(RecorderFixture, TheCrossClearsOneToolsShortcutAndHidesWhileRecording)
     ASSERT_TRUE(pen->clearButton()->isVisible());
     EXPECT_EQ(pen->clearButton()->toolTip(), "Clear shortcut");
 
-    NotificationRecorder notes;
+    QSignalSpy announced(&bindings, &ToolBindingsStore::bindingsChanged);
     QTest::mouseClick(pen->clearButton(), Qt::LeftButton);
     EXPECT_FALSE(bindings.binding(DrawingTool::pen).has_value());
-    EXPECT_EQ(notes.names(), QStringList{Notifications::toolBindingsChanged});
+    EXPECT_EQ(announced.count(), 1);
     EXPECT_EQ(bindings.binding(DrawingTool::highlighter), "⌃2");
 }
 
@@ -206,18 +206,19 @@ TEST_F(RecorderFixture, EscapeAndCancelEndARecordingWithoutAChange)
 
 TEST_F(RecorderFixture, TheHotkeyTakesAKeyAloneOrWithModifiersButNotAnUngrabbableKey)
 {
-    NotificationRecorder notes;
+    SettingsAnnouncements announced(settings);
+    QSignalSpy bindingsAnnounced(&bindings, &ToolBindingsStore::bindingsChanged);
     hotkey->startRecording();
     press(Qt::Key_F5, Qt::MetaModifier);
     press(Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_TRUE(hotkey->isRecording());
-    EXPECT_TRUE(notes.posted().isEmpty());
+    EXPECT_TRUE(announced.seen.isEmpty());
 
     press(Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_FALSE(hotkey->isRecording());
     EXPECT_EQ(settings.globalHotkey(), "⌘⇧K");
-    ASSERT_EQ(notes.names(), QStringList{Notifications::globalHotkeyChanged});
-    EXPECT_EQ(notes.posted().first().object.toString(), "⌘⇧K");
+    EXPECT_EQ(announced.seen, QStringList{"globalHotkeyChanged ⌘⇧K"});
+    EXPECT_EQ(bindingsAnnounced.count(), 0);
     EXPECT_EQ(hotkey->displayedText(), "Super+Shift+K");
 
     hotkey->startRecording();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "render/DrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
 #include "state/InteractionModeManager.h"
@@ -26,8 +25,8 @@ protected:
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         flush();
-        NotificationCenter::defaultCenter().addObserver(
-            Notifications::captureAndLift, &observerContext, [this](const Notification& n) { captures.append(n); });
+        QObject::connect(
+            view.get(), &OverlayView::liftRequested, [this](const QRectF& band) { captures.append(band); });
     }
 
     // Sent straight to the view, so hover moves arrive whatever the platform does with the cursor.
@@ -80,7 +79,6 @@ protected:
     InteractionModeManager modes;
     ManualAnimationClock animations{clock};
     std::unique_ptr<OverlayView> view;
-    QObject observerContext;
-    QList<Notification> captures;
+    QList<QRectF> captures;
     Qt::MouseButtons held = Qt::NoButton;
 };

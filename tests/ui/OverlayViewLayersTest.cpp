@@ -54,32 +54,20 @@ TEST_F(Layers, ModeBadgeSitsCentredAHundredPointsAboveTheBottom)
 
 TEST_F(Layers, KeystrokeHintShowsTheLatestToolAndHidesAfterItsHold)
 {
-    auto post = [](QVariant tool, QVariant key) {
-        NotificationCenter::defaultCenter().post(
-            Notifications::keystrokeHint, {}, {{QStringLiteral("tool"), tool}, {QStringLiteral("key"), key}});
-    };
-    post(QVariant::fromValue(DrawingTool::marker), QStringLiteral("⌃3"));
+    view->showKeystrokeHint(DrawingTool::marker, QStringLiteral("⌃3"));
     EXPECT_TRUE(view->hintVisible());
     EXPECT_EQ(view->hintTool(), DrawingTool::marker);
     advance(1000ms);
-    post(QVariant::fromValue(DrawingTool::arrow), QStringLiteral("⌃7"));
+    view->showKeystrokeHint(DrawingTool::arrow, QStringLiteral("⌃7"));
     EXPECT_EQ(view->hintTool(), DrawingTool::arrow);
     EXPECT_EQ(view->hintKey(), QStringLiteral("⌃7"));
     advance(1399ms);
-    EXPECT_TRUE(view->hintVisible()) << "the second post restarted the hold";
+    EXPECT_TRUE(view->hintVisible()) << "the second hint restarted the hold";
     advance(1ms);
     EXPECT_FALSE(view->hintVisible());
     EXPECT_EQ(view->hintTool(), DrawingTool::arrow) << "the last values stay";
     advance(300ms);
     EXPECT_EQ(clock.pendingCount(), 0);
-
-    for (const auto& [tool, key] : {std::pair{QVariant::fromValue(DrawingTool::pen), QVariant(3)},
-             std::pair{QVariant(QStringLiteral("pen")), QVariant(QStringLiteral("⌃1"))},
-             std::pair{QVariant(), QVariant(QStringLiteral("⌃1"))}}) {
-        post(tool, key);
-        EXPECT_FALSE(view->hintVisible());
-        EXPECT_EQ(view->hintTool(), DrawingTool::arrow);
-    }
 }
 
 TEST_F(Layers, SpotlightDimsEverythingButItsHole)
@@ -451,9 +439,7 @@ TEST_F(Layers, OverlaysShowWhereTheyBelong)
     // The mode badge and the keystroke hint, in their frames near the bottom.
     modes.switchTo(InteractionMode::interact);
     modes.switchTo(InteractionMode::draw);
-    NotificationCenter::defaultCenter().post(Notifications::keystrokeHint, {},
-        {{QStringLiteral("tool"), QVariant::fromValue(DrawingTool::select)},
-            {QStringLiteral("key"), QStringLiteral("⌃S")}});
+    view->showKeystrokeHint(DrawingTool::select, QStringLiteral("⌃S"));
     advance(700ms);
     const QImage overlays = fullRepaint();
     save(overlays, QStringLiteral("canvas-overlays.png"));

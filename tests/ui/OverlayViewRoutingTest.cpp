@@ -121,7 +121,7 @@ TEST_F(Routing, TextToolOpensTheFieldOnlyForAClick)
     for (const Case c : {Case{{100, 200}, true}, Case{{107.9, 200}, true}, Case{{105, 206}, true},
              Case{{108, 200}, false}, Case{{100, 230}, false}}) {
         view->textField().setText(QStringLiteral("typed"));
-        NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+        view->cancelText();
         press({100, 200});
         moveTo(c.end);
         release(c.end);
@@ -170,7 +170,7 @@ TEST_F(Routing, TextFieldCancelsAndMovesWithoutAddingAnything)
     EXPECT_TRUE(view->pendingText().isEmpty()) << "a second click drops what was typed";
 
     QTest::keyClicks(&view->textField(), QStringLiteral("abc"));
-    NotificationCenter::defaultCenter().post(Notifications::cancelTextInput);
+    view->cancelText();
     EXPECT_FALSE(view->textInputPosition());
     EXPECT_FALSE(state->isTextInputActive());
     EXPECT_TRUE(state->elements().isEmpty());
@@ -200,14 +200,13 @@ TEST_F(Routing, MovingTheSelectionIsOneUndoStepAndOneSave)
     EXPECT_EQ(state->undoStack().size(), snapshots + 1);
 }
 
-// Which bands lift is the gesture's rule; the view posts them with the window they were drawn on.
-TEST_F(Routing, CutMoveBandPostsCaptureForItsWindow)
+// Which bands lift is the gesture's rule; the view announces the ones that do.
+TEST_F(Routing, CutMoveBandAsksToLift)
 {
     state->selectTool(DrawingTool::cutMove);
     drag({{200, 200}, {150, 120}});
     ASSERT_EQ(captures.size(), 1);
-    EXPECT_EQ(captures.first().object.value<QRectF>(), QRectF(150, 120, 50, 80));
-    EXPECT_EQ(captures.first().userInfo.value(Notifications::captureCanvasKey).value<QObject*>(), view->window());
+    EXPECT_EQ(captures.first(), QRectF(150, 120, 50, 80));
     EXPECT_FALSE(state->selectionRubberBand());
     drag({{200, 200}, {210, 250}});
     EXPECT_EQ(captures.size(), 1) << "too narrow to lift";

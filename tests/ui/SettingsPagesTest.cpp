@@ -1,9 +1,8 @@
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
 #include "render/ActiveRenderer.h"
-#include "state/NotificationNames.h"
 #include "support/ManualAnimationClock.h"
-#include "support/NotificationRecorder.h"
+#include "support/SettingsAnnouncements.h"
 #include "ui/settings/AppearanceContent.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/DrawingContent.h"
@@ -146,12 +145,12 @@ TEST_F(SettingsFixture, ThemeSegmentsStoreAndAnnounceEveryClick)
     ASSERT_NE(segments, nullptr);
     EXPECT_EQ(segments->markedIndex(), 0);
 
-    NotificationRecorder recorder;
+    SettingsAnnouncements announced(store);
     QTest::mouseClick(segments->choiceButton(2), Qt::LeftButton);
     EXPECT_EQ(stored(SettingKey::toolbarTheme), PreferenceValue(QStringLiteral("dark")));
     EXPECT_EQ(segments->markedIndex(), 2);
     QTest::mouseClick(segments->choiceButton(2), Qt::LeftButton);
-    EXPECT_EQ(recorder.names().count(Notifications::toolbarThemeChanged), 2);
+    EXPECT_EQ(announced.seen, (QStringList{"toolbarThemeChanged dark", "toolbarThemeChanged dark"}));
 
     store.assign(SettingKey::toolbarTheme, QStringLiteral("neon"));
     EXPECT_EQ(segments->markedIndex(), -1);

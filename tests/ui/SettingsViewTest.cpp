@@ -1,8 +1,6 @@
 #include "ui/settings/SettingsView.h"
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
-#include "platform/NotificationCenter.h"
-#include "state/NotificationNames.h"
 #include "ui/SymbolIcon.h"
 #include "ui/WindowDragHandle.h"
 #include "ui/settings/SettingsSidebarItem.h"
@@ -66,17 +64,18 @@ TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
     EXPECT_EQ(view.selectedTab(), SettingsTab::drawing);
 }
 
-TEST_F(SettingsViewTest, NavigateToShortcutsSwitchesFromAnyPage)
+// What the keyboard-shortcuts command asks of the view (the composition connects the two).
+TEST_F(SettingsViewTest, TheShortcutsTabIsReachedFromAnyPage)
 {
     SettingsView view(ToolBindingsStore::shared());
     for (const SettingsTabInfo& info : kSettingsTabs) {
         view.setSelectedTab(info.tab);
-        NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts);
+        view.setSelectedTab(SettingsTab::shortcuts);
         EXPECT_EQ(view.selectedTab(), SettingsTab::shortcuts);
     }
     // A second one while the page shows keeps the same page.
     QWidget* page = view.page();
-    NotificationCenter::defaultCenter().post(Notifications::navigateToShortcuts);
+    view.setSelectedTab(SettingsTab::shortcuts);
     EXPECT_EQ(view.page(), page);
 }
 

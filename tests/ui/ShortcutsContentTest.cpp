@@ -1,8 +1,6 @@
 #include "ui/settings/ShortcutsContent.h"
 #include "SettingsFixture.h"
 #include "UiSnapshot.h"
-#include "state/NotificationNames.h"
-#include "support/NotificationRecorder.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/KeyBadge.h"
 #include "ui/settings/SettingsCard.h"
@@ -11,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -67,14 +66,14 @@ TEST_F(ShortcutsContentTest, ResetToDefaultsReplacesEveryBindingAtOnce)
     store.clearBinding(DrawingTool::highlighter);
     ASSERT_EQ(page.row(DrawingTool::spotlight)->recorder()->button()->text(), "Change");
 
-    NotificationRecorder notes;
+    QSignalSpy announced(&store, &ToolBindingsStore::bindingsChanged);
     auto* reset = page.findChild<BrandButton*>(QStringLiteral("resetShortcuts"));
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->text(), "Reset to Defaults");
     QTest::mouseClick(reset, Qt::LeftButton);
 
     EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
-    EXPECT_EQ(notes.names(), QStringList{Notifications::toolBindingsChanged});
+    EXPECT_EQ(announced.count(), 1);
     EXPECT_EQ(ToolBindingsStore::decode(*preferences.dataValue(ToolBindingsStore::preferencesKey())),
         ToolBindingsStore::defaults());
     // The rows follow the store.

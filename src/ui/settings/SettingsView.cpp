@@ -1,7 +1,5 @@
 #include "ui/settings/SettingsView.h"
 
-#include "platform/NotificationCenter.h"
-#include "state/NotificationNames.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
@@ -185,9 +183,6 @@ SettingsView::SettingsView(ToolBindingsStore& bindings, QWidget* parent)
     // The scroll area fills its content by default; the glass must show through.
     content->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
-
-    NotificationCenter::defaultCenter().addObserver(Notifications::navigateToShortcuts, this,
-        [this](const Notification&) { setSelectedTab(SettingsTab::shortcuts); });
 
     m_selectedTab = SettingsTab::advanced; // so the first selection builds the general page
     setSelectedTab(SettingsTab::general);
