@@ -111,7 +111,6 @@ TEST_F(LiftedCaptureControllerTest, AFailedOrRefusedCaptureChangesNothingButTheR
     untouched();
     EXPECT_EQ(mode(), InteractionMode::draw);
 
-
     // Without access the band is dropped, the mode lets clicks through and the settings open.
     capturer.picture = picture;
     capturer.access = false;
