@@ -1,4 +1,5 @@
 #include "platform/ManualScheduler.h"
+#include "render/GpuGeometry.h"
 #include "render/GpuRenderer.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ void BM_GpuCreateSmoothPath(benchmark::State& state)
 {
     const QList<QPointF> points = wavyPoints(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(GpuRenderer::createSmoothPath(points));
+        benchmark::DoNotOptimize(GpuGeometry::createSmoothPath(points));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GpuCreateSmoothPath)->Arg(10'000)->Unit(benchmark::kMicrosecond);

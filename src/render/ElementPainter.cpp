@@ -195,17 +195,6 @@ QPainterPath closedShapePath(DrawingTool tool, QRectF box)
     return path;
 }
 
-// The head's two ends, 30 degrees either side of the shaft, 3 widths back from the tip.
-std::pair<QPointF, QPointF> arrowHead(QPointF a, QPointF b, double thickness)
-{
-    const double theta = std::atan2(b.y() - a.y(), b.x() - a.x());
-    const double length = thickness * 3.0;
-    constexpr double spread = std::numbers::pi / 6.0;
-    const QPointF h1 = b - length * QPointF(std::cos(theta - spread), std::sin(theta - spread));
-    const QPointF h2 = b - length * QPointF(std::cos(theta + spread), std::sin(theta + spread));
-    return {h1, h2};
-}
-
 void drawStroke(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     const QColor color = withAlpha(e.color, e.opacity);
@@ -303,7 +292,7 @@ void drawArrow(QPainter& painter, const ElementFields& e)
     if (e.points.size() < 2)
         return;
     const QPointF a = e.points.first(), b = e.points.last();
-    const auto [h1, h2] = arrowHead(a, b, e.thickness);
+    const auto [h1, h2] = ElementPainter::arrowHead(a, b, e.thickness);
     QPainterPath path(a);
     path.lineTo(b);
     path.moveTo(b);
@@ -329,31 +318,6 @@ void paintTextElement(QPainter& painter, const ElementFields& e)
     painter.save();
     ElementPainter::drawText(painter, e.points.first(), *e.text, e.thickness, withAlpha(e.color, e.opacity));
     painter.restore();
-}
-
-// How far past the box of its points an element paints, antialiasing aside.
-double reachOf(const ElementFields& e)
-{
-    const double t = std::max(e.thickness, 0.0);
-    switch (paintRule(e.tool)) {
-    case PaintRule::smoothedStroke:
-    case PaintRule::dottedStroke:
-    case PaintRule::line:
-    case PaintRule::arrow:
-        return t / 2.0;
-    case PaintRule::markerPasses:
-        return t * 0.7 + 1.2; // the widest pass, moved by up to 1.2
-    case PaintRule::blurLayers:
-        return std::max(blurRadius(e), 0.0) * 0.86; // the widest layer
-    case PaintRule::laserGlow:
-        return t * 4.0;
-    case PaintRule::closedShape:
-        return t; // a right-angled miter reaches t/2 * sqrt(2)
-    case PaintRule::text:
-    case PaintRule::nothing:
-        return 0;
-    }
-    return t / 2.0;
 }
 
 } // namespace
@@ -504,6 +468,40 @@ void ElementPainter::paintElement(
     }
 }
 
+double ElementPainter::paintReach(const ElementFields& e)
+{
+    const double t = std::max(e.thickness, 0.0);
+    switch (paintRule(e.tool)) {
+    case PaintRule::smoothedStroke:
+    case PaintRule::dottedStroke:
+    case PaintRule::line:
+    case PaintRule::arrow:
+        return t / 2.0;
+    case PaintRule::markerPasses:
+        return t * 0.7 + 1.2; // the widest pass, moved by up to 1.2
+    case PaintRule::blurLayers:
+        return std::max(blurRadius(e), 0.0) * 0.86; // the widest layer
+    case PaintRule::laserGlow:
+        return t * 4.0;
+    case PaintRule::closedShape:
+        return t; // a right-angled miter reaches t/2 * sqrt(2)
+    case PaintRule::text:
+    case PaintRule::nothing:
+        return 0;
+    }
+    return t / 2.0;
+}
+
+std::pair<QPointF, QPointF> ElementPainter::arrowHead(QPointF start, QPointF end, double thickness)
+{
+    const double theta = std::atan2(end.y() - start.y(), end.x() - start.x());
+    const double length = thickness * 3.0;
+    constexpr double spread = std::numbers::pi / 6.0;
+    const QPointF h1 = end - length * QPointF(std::cos(theta - spread), std::sin(theta - spread));
+    const QPointF h2 = end - length * QPointF(std::cos(theta + spread), std::sin(theta + spread));
+    return {h1, h2};
+}
+
 QRectF ElementPainter::paintBounds(const DrawingElement& element)
 {
     const ElementFields& e = element.fields();
@@ -534,7 +532,7 @@ QRectF ElementPainter::paintBounds(const DrawingElement& element)
     case PaintRule::nothing:
         return {};
     }
-    const double grow = reachOf(e) + kAntialiasMargin;
+    const double grow = paintReach(e) + kAntialiasMargin;
     return box.adjusted(-grow, -grow, grow, grow);
 }
 
@@ -575,6 +573,6 @@ QRectF ElementPainter::lastPointBounds(const DrawingElement& element)
         minY = std::min(minY, q.y());
         maxY = std::max(maxY, q.y());
     }
-    const double grow = reachOf(e) + kClipSlack;
+    const double grow = paintReach(e) + kClipSlack;
     return QRectF(QPointF(minX - grow, minY - grow), QPointF(maxX + grow, maxY + grow));
 }

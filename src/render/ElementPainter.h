@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 class QPainter;
 
@@ -85,6 +86,11 @@ public:
         QPainter& painter, const DrawingElement& element, const QDateTime& now, const QRectF& within = {});
     // Everything `paintElement` may touch, antialiasing included; empty when it draws nothing.
     static QRectF paintBounds(const DrawingElement& element);
+    // How far past the box of its points an element paints, antialiasing aside: the widest
+    // look, in points from its centre line.
+    static double paintReach(const ElementFields& e);
+    // The two ends of an arrow head at `end`: 30 degrees either side of the shaft, 3 widths back.
+    static std::pair<QPointF, QPointF> arrowHead(QPointF start, QPointF end, double thickness);
     // What the arrival of the element's last point changed: everything it paints differently
     // from the same element without that point. Null where the whole element may change
     // (shapes, arrows, lines, lasers, text).

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -76,7 +75,7 @@ void drawArrow(QPainter& p, const ElementFields& e)
         return;
     const QPointF start = e.points.first();
     const QPointF end = e.points.last();
-    const auto [h1, h2] = ExportPainter::arrowHead(start, end, e.thickness);
+    const auto [h1, h2] = ElementPainter::arrowHead(start, end, e.thickness);
     QPainterPath path(start);
     path.lineTo(end);
     path.moveTo(end);
@@ -102,15 +101,6 @@ QRectF ExportPainter::shapeRect(const DrawingElement& element)
     const QPointF a = element->points.first();
     const QPointF b = element->points.last();
     return QRectF(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-}
-
-QPair<QPointF, QPointF> ExportPainter::arrowHead(QPointF start, QPointF end, double thickness)
-{
-    const double angle = std::atan2(end.y() - start.y(), end.x() - start.x());
-    const double length = thickness * 3;
-    constexpr double barb = std::numbers::pi / 6;
-    return {end - length * QPointF(std::cos(angle - barb), std::sin(angle - barb)),
-        end - length * QPointF(std::cos(angle + barb), std::sin(angle + barb))};
 }
 
 void ExportPainter::paintElement(QPainter& painter, const DrawingElement& element)

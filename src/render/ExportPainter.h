@@ -3,8 +3,6 @@
 #include "state/DrawingElement.h"
 
 #include <QList>
-#include <QPair>
-#include <QPointF>
 #include <QRectF>
 
 class QPainter;
@@ -18,6 +16,4 @@ public:
 
     // The box of a two-point shape: from the first to the last point, whichever way it was dragged.
     static QRectF shapeRect(const DrawingElement& element);
-    // The two barb ends of an arrow head at `end`, each 3 × thickness long and 30° off the shaft.
-    static QPair<QPointF, QPointF> arrowHead(QPointF start, QPointF end, double thickness);
 };

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415925f;
-constexpr int kDotSegments = 16;
 // Distances beyond any reach: what the distance field holds where an element lies far away.
 constexpr float kFarAway = 10000.0f;
 // Room for antialiasing and the marker's offset passes around an element's reach.
@@ -62,29 +60,6 @@ double ageSeconds(const ElementFields& e, const QDateTime& now)
     if (!e.timestamp.isValid() || !now.isValid())
         return 0;
     return double(e.timestamp.msecsTo(now)) / 1000.0;
-}
-
-// The element's widest look, in points from its centre line (as ElementPainter paints it).
-double fieldReach(const ElementFields& e)
-{
-    const double t = std::max(e.thickness, 0.0);
-    switch (paintRule(e.tool)) {
-    case PaintRule::markerPasses:
-        return t * 0.7 + 1.2;
-    case PaintRule::blurLayers:
-        return std::max(e.blurRadius.value_or(t * 2.0), 0.0) * 0.86;
-    case PaintRule::laserGlow:
-        return t * 4.0;
-    case PaintRule::smoothedStroke:
-    case PaintRule::dottedStroke:
-    case PaintRule::closedShape:
-    case PaintRule::arrow:
-    case PaintRule::line:
-    case PaintRule::text:
-    case PaintRule::nothing:
-        break;
-    }
-    return t / 2.0;
 }
 
 Look lookOf(GpuUniforms::Block block)
@@ -190,8 +165,6 @@ bool GpuRenderer::StatsCounter::frameCompleted(double now, double frameStartTime
     return true;
 }
 
-// ---- Geometry, without a context
-
 bool GpuRenderer::drawsOnGpu(DrawingTool tool)
 {
     switch (paintRule(tool)) {
@@ -210,68 +183,6 @@ bool GpuRenderer::drawsOnGpu(DrawingTool tool)
         return false;
     }
     return false;
-}
-
-QList<QPointF> GpuRenderer::applyCatmullRomSmoothing(const QList<QPointF>& points)
-{
-    const qsizetype count = points.size();
-    if (count < 3)
-        return points;
-    QList<QPointF> out;
-    out.reserve(5 * count - 8);
-    out.append(points.first());
-    constexpr std::array<double, 5> kSamples{0.0, 0.25, 0.5, 0.75, 1.0};
-    for (qsizetype i = 1; i < count - 1; ++i) {
-        const QPointF a = points.at(std::max<qsizetype>(i - 2, 0));
-        const QPointF b = points.at(i - 1);
-        const QPointF c = points.at(i);
-        const QPointF d = points.at(i + 1);
-        for (double t : kSamples) {
-            const double t2 = t * t, t3 = t2 * t;
-            out.append(0.5
-                * (2.0 * b + (c - a) * t + (2.0 * a - 5.0 * b + 4.0 * c - d) * t2 + (-a + 3.0 * b - 3.0 * c + d) * t3));
-        }
-    }
-    out.append(points.last());
-    return out;
-}
-
-QList<GpuVertex> GpuRenderer::createCircleVertices(QPointF center, float radius)
-{
-    QList<GpuVertex> vertices;
-    vertices.reserve(kDotSegments + 1);
-    const float cx = float(center.x()), cy = float(center.y());
-    for (int i = 0; i <= kDotSegments; ++i) {
-        const float a = float(i) * 2.0f * kPi / float(kDotSegments);
-        const float c = std::cos(a), s = std::sin(a);
-        vertices.append(GpuVertex{{cx + radius * c, cy + radius * s}, {0.5f + 0.5f * c, 0.5f + 0.5f * s}});
-    }
-    return vertices;
-}
-
-QList<GpuVertex> GpuRenderer::createSmoothPath(const QList<QPointF>& points)
-{
-    if (points.isEmpty())
-        return {};
-    if (points.size() == 1)
-        return createCircleVertices(points.first(), kDotRadius);
-    const QList<QPointF> smooth = applyCatmullRomSmoothing(points);
-    QList<GpuVertex> vertices;
-    vertices.reserve((smooth.size() - 1) * 4);
-    for (qsizetype i = 1; i < smooth.size(); ++i) {
-        const float bx = float(smooth.at(i - 1).x()), by = float(smooth.at(i - 1).y());
-        const float cx = float(smooth.at(i).x()), cy = float(smooth.at(i).y());
-        const float dx = cx - bx, dy = cy - by;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        if (len == 0)
-            continue;
-        const float nx = -dy / len, ny = dx / len;
-        vertices.append(GpuVertex{{bx - nx, by - ny}, {0, 0}});
-        vertices.append(GpuVertex{{bx + nx, by + ny}, {1, 0}});
-        vertices.append(GpuVertex{{cx - nx, cy - ny}, {0, 1}});
-        vertices.append(GpuVertex{{cx + nx, cy + ny}, {1, 1}});
-    }
-    return vertices;
 }
 
 GpuUniforms GpuRenderer::uniforms(const ElementFields& e, const QDateTime& now)
@@ -537,7 +448,7 @@ void GpuRenderer::render(const QList<DrawingElement>& elements, QSize viewportSi
         b.uniforms = uniforms(e, now);
         if (b.uniforms.block == GpuUniforms::Block::laser && b.uniforms.floatAt(0) <= 0)
             continue;
-        const QList<GpuVertex> own = createSmoothPath(e.points);
+        const QList<GpuVertex> own = GpuGeometry::createSmoothPath(e.points);
         if (own.isEmpty())
             continue;
         if (vertices.size() + own.size() > m_maxVertices) {
@@ -608,8 +519,9 @@ void GpuRenderer::renderElement(const DrawingElement& element, const BatchedElem
     if (composite.isEmpty())
         return;
     const bool dot = e.points.size() == 1;
-    const auto scissor
-        = [&](const QRect& r) { m_gl->glScissor(r.x(), pixels.height() - r.bottom() - 1, r.width(), r.height()); };
+    const auto scissor = [&](const QRect& r) {
+        m_gl->glScissor(r.x(), GpuGeometry::bottomUpY(r, pixels.height()), r.width(), r.height());
+    };
 
     m_program->bind();
     m_vao->bind();
@@ -627,7 +539,7 @@ void GpuRenderer::renderElement(const DrawingElement& element, const BatchedElem
     m_program->setUniformValue("uBlurRadius", float(std::max(e.blurRadius.value_or(e.thickness * 2.0), 0.0)));
     m_program->setUniformValue("uBlurColor",
         QVector4D(gpuColor(e.color)[0], gpuColor(e.color)[1], gpuColor(e.color)[2], gpuColor(e.color)[3]));
-    m_program->setUniformValue("uReach", float(fieldReach(e) + 1.0 / dpr + 0.5));
+    m_program->setUniformValue("uReach", float(ElementPainter::paintReach(e) + 1.0 / dpr + 0.5));
 
     // Pass 1: the distance from every pixel near the element to its centre line.
     m_gl->glEnable(GL_SCISSOR_TEST);
@@ -644,7 +556,7 @@ void GpuRenderer::renderElement(const DrawingElement& element, const BatchedElem
     m_gl->glBlendFunc(GL_ONE, GL_ONE);
     m_program->setUniformValue("uPass", 0);
     const int quads = batched.vertexCount / 4;
-    m_gl->glDrawArrays(GL_TRIANGLES, 0, dot ? kDotSegments * 3 : quads * 6);
+    m_gl->glDrawArrays(GL_TRIANGLES, 0, dot ? GpuGeometry::kDotSegments * 3 : quads * 6);
 
     // Pass 2: the element's look from that distance, over the frame; each pixel once, so a
     // translucent stroke does not darken where its pieces overlap.
@@ -670,17 +582,12 @@ void GpuRenderer::renderElement(const DrawingElement& element, const BatchedElem
 
 QRect GpuRenderer::pixelRect(const QRectF& points) const
 {
-    const double dpr = m_devicePixelRatio;
-    const QRect p
-        = QRectF(points.x() * dpr, points.y() * dpr, points.width() * dpr, points.height() * dpr).toAlignedRect();
-    return p.intersected(QRect(QPoint(0, 0), m_resolved->size()));
+    return GpuGeometry::pixelRect(points, m_devicePixelRatio, m_resolved->size());
 }
 
 QVector4D GpuRenderer::pointRect(const QRect& pixels) const
 {
-    const double dpr = m_devicePixelRatio;
-    return {
-        float(pixels.x() / dpr), float(pixels.y() / dpr), float(pixels.width() / dpr), float(pixels.height() / dpr)};
+    return GpuGeometry::pointRect(pixels, m_devicePixelRatio);
 }
 
 // Elements without GPU geometry are painted as the vector renderer paints them, into an image
@@ -734,7 +641,7 @@ void GpuRenderer::readPixels(const QRect& pixels, QImage& into)
     m_resolved->bind();
     m_gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     QList<quint32> rows(qsizetype(area.width()) * area.height());
-    const int glY = m_resolved->height() - area.bottom() - 1;
+    const int glY = GpuGeometry::bottomUpY(area, m_resolved->height());
     m_gl->glReadPixels(area.x(), glY, area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // OpenGL's rows run bottom up.
     for (int r = 0; r < area.height(); ++r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/GpuGeometry.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingTool.h"
 
@@ -26,15 +27,6 @@ class QOpenGLFunctions_3_3_Core;
 class QOpenGLShaderProgram;
 class QOpenGLVertexArrayObject;
 class QPainter;
-
-// One vertex as the shaders pull it by number: position in points (origin top left, y down).
-struct GpuVertex {
-    std::array<float, 2> position;
-    std::array<float, 2> texCoord;
-
-    friend bool operator==(const GpuVertex&, const GpuVertex&) = default;
-};
-static_assert(sizeof(GpuVertex) == 16, "the shaders read 16 bytes per vertex, position first");
 
 // RGBA in the colour's own RGB space; an invalid colour becomes opaque red.
 using GpuColor = std::array<float, 4>;
@@ -89,7 +81,6 @@ public:
 
     static constexpr int kDefaultFrameRate = 60;
     static constexpr double kSlowFrameSeconds = 0.016;
-    static constexpr float kDotRadius = 2;
 
     // MARKORA_RENDERER=gpu asks for this renderer.
     static bool isRequested();
@@ -118,9 +109,6 @@ public:
 
     // Whether the tool's elements are drawn by the GPU (the rest go to ElementPainter).
     static bool drawsOnGpu(DrawingTool tool);
-    static QList<GpuVertex> createSmoothPath(const QList<QPointF>& points);
-    static QList<QPointF> applyCatmullRomSmoothing(const QList<QPointF>& points);
-    static QList<GpuVertex> createCircleVertices(QPointF center, float radius);
     static GpuUniforms uniforms(const ElementFields& element, const QDateTime& now);
 
 signals:

@@ -137,12 +137,12 @@ void DrawingState::setWhiteboardMode(bool on)
 
 bool DrawingState::canUndo() const
 {
-    return !m_undoStack.isEmpty();
+    return m_history.canUndo();
 }
 
 bool DrawingState::canRedo() const
 {
-    return !m_redoStack.isEmpty() || !m_liftedCovers.isEmpty();
+    return m_history.canRedo() || !m_liftedCovers.isEmpty();
 }
 
 std::optional<QRectF> DrawingState::selectedBoundingBox() const
@@ -193,7 +193,7 @@ void DrawingState::startDrawing(QPointF point)
     // for the stroke's preview, so the points of the stroke never pay for the size of the drawing.
     // The dropped snapshot's storage holds mostly the same elements: writing the list over it
     // skips their reference counts, where a fresh copy would touch every element.
-    QList<DrawingElement> storage = pushUndoSnapshot();
+    QList<DrawingElement> storage = m_history.push(m_elements);
     if (storage.isDetached()) {
         // No reserve(): it copies even a list of its own, where growing moves its bytes.
         storage.resize(std::min(storage.size(), m_elements.size()));
@@ -245,7 +245,7 @@ void DrawingState::finishStroke()
     m_elements.append(element);
     m_currentStroke = {}; // clear() would keep a buffer of the stroke's size
     m_isDrawing = false;
-    clearRedoStack();
+    m_history.clearRedo();
     emit elementsChanged(onlyTheEndChanged ? ElementsChange::appended : ElementsChange::replaced);
     announceHistory();
     if (element->tool == DrawingTool::blurBrush)
@@ -270,7 +270,7 @@ void DrawingState::addTextElement(QPointF topLeft, const QString& text)
     fields.timestamp = m_scheduler.now();
     fields.text = text;
     m_elements.append(DrawingElement(std::move(fields)));
-    clearRedoStack();
+    m_history.clearRedo();
     emit elementsChanged(ElementsChange::appended);
     announceHistory();
     saveAnnotations();
@@ -405,14 +405,7 @@ void DrawingState::selectTool(DrawingTool tool)
 
 void DrawingState::saveStateForUndo()
 {
-    pushUndoSnapshot();
-}
-
-QList<DrawingElement> DrawingState::pushUndoSnapshot()
-{
-    const bool full = m_undoStack.size() >= kUndoLimit;
-    m_undoStack.append(m_elements);
-    return full ? m_undoStack.takeFirst() : QList<DrawingElement>();
+    m_history.push(m_elements);
 }
 
 // ---- Editing
@@ -420,7 +413,7 @@ QList<DrawingElement> DrawingState::pushUndoSnapshot()
 void DrawingState::beginEraseStroke()
 {
     saveStateForUndo();
-    clearRedoStack();
+    m_history.clearRedo();
     announceHistory();
 }
 
@@ -439,25 +432,24 @@ void DrawingState::endEraseStroke()
 void DrawingState::undo()
 {
     interruptMoveGesture();
-    if (m_undoStack.isEmpty())
+    if (!m_history.canUndo())
         return;
     emit willUndo();
-    if (m_undoStack.isEmpty()) // a listener may have changed the history
-        return;
-    m_redoStack.append(m_elements);
-    restoreSnapshot(m_undoStack.takeLast());
+    // A listener may have changed the history.
+    if (auto snapshot = m_history.undo(m_elements))
+        restoreSnapshot(std::move(*snapshot));
 }
 
 void DrawingState::redo()
 {
     interruptMoveGesture();
     emit willRedo();
-    if (m_redoStack.isEmpty()) {
+    auto snapshot = m_history.redo(m_elements);
+    if (!snapshot) {
         announceHistory(); // a listener may have put the lifted covers away
         return;
     }
-    m_undoStack.append(m_elements); // no limit here, so the stack can reach one above it
-    restoreSnapshot(m_redoStack.takeLast());
+    restoreSnapshot(std::move(*snapshot));
 }
 
 // Laser strokes are left out: a snapshot taken during a laser's short life would otherwise bring
@@ -475,7 +467,7 @@ void DrawingState::clearAll()
 {
     emit willClearAll();
     saveStateForUndo();
-    clearRedoStack();
+    m_history.clearRedo();
     setElements({}, ElementsChange::replaced);
     announceHistory();
     saveAnnotations();
@@ -507,11 +499,8 @@ void DrawingState::moveSelected(QPointF offset)
 {
     if (m_selectedElementIDs.isEmpty())
         return;
-    if (!m_moveGestureActive || !m_moveGestureHasSnapshot) {
-        saveStateForUndo();
-        m_moveGestureHasSnapshot = m_moveGestureActive;
+    if (m_history.stepForEdit(m_elements))
         announceHistory();
-    }
     bool moved = false;
     for (qsizetype i = 0; i < m_elements.size(); ++i) {
         if (!m_selectedElementIDs.contains(m_elements.at(i)->id))
@@ -522,36 +511,28 @@ void DrawingState::moveSelected(QPointF offset)
     }
     if (moved)
         emit elementsChanged(ElementsChange::replaced);
-    if (!m_moveGestureActive)
+    if (!m_history.isGestureActive())
         saveAnnotations();
 }
 
 void DrawingState::beginMoveGesture()
 {
-    if (m_moveGestureActive)
+    if (m_history.isGestureActive())
         endMoveGesture(); // a gesture that was never ended still gets its save
-    m_moveGestureActive = true;
-    m_moveGestureHasSnapshot = !m_selectedElementIDs.isEmpty();
-    if (m_moveGestureHasSnapshot) {
-        saveStateForUndo();
+    if (m_history.beginGesture(m_elements, !m_selectedElementIDs.isEmpty()))
         announceHistory();
-    }
 }
 
 void DrawingState::endMoveGesture()
 {
-    if (!m_moveGestureActive)
-        return;
-    m_moveGestureActive = false;
-    if (m_moveGestureHasSnapshot)
+    if (m_history.endGesture())
         saveAnnotations();
-    m_moveGestureHasSnapshot = false;
 }
 
 void DrawingState::interruptMoveGesture()
 {
     // The gesture's one step is pushed already; ending it saves it, so undo can go back past it.
-    if (!m_moveGestureActive)
+    if (!m_history.isGestureActive())
         return;
     endMoveGesture();
     emit moveGestureInterrupted();
@@ -582,7 +563,7 @@ void DrawingState::resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRe
     }
     if (changed)
         emit elementsChanged(ElementsChange::replaced);
-    if (!m_moveGestureActive) // a handle drag saves once, at its end
+    if (!m_history.isGestureActive()) // a handle drag saves once, at its end
         saveAnnotations();
 }
 
@@ -595,7 +576,7 @@ void DrawingState::deleteSelected()
     if (removeElementsIf([&selected](const DrawingElement& e) { return selected.contains(e->id); }))
         emit elementsChanged(ElementsChange::replaced);
     setSelectedElementIDs({});
-    clearRedoStack();
+    m_history.clearRedo();
     announceHistory();
     saveAnnotations();
 }
@@ -665,11 +646,6 @@ void DrawingState::setElements(QList<DrawingElement> elements, ElementsChange ch
 {
     m_elements = std::move(elements);
     emit elementsChanged(change);
-}
-
-void DrawingState::clearRedoStack()
-{
-    m_redoStack.clear();
 }
 
 bool DrawingState::removeElementsIf(const std::function<bool(const DrawingElement&)>& matches)

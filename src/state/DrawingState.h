@@ -3,6 +3,7 @@
 #include "state/AnnotationStore.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingTool.h"
+#include "state/UndoHistory.h"
 
 #include <QColor>
 #include <QHash>
@@ -43,7 +44,7 @@ class DrawingState final : public QObject {
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
 
 public:
-    static constexpr int kUndoLimit = 50;
+    static constexpr int kUndoLimit = UndoHistory::kLimit;
     static constexpr int kLaserLifetimeMs = 3500;
 
     // Reads Preferences::shared() and Scheduler::shared().
@@ -71,8 +72,8 @@ public:
     const QList<DrawingElement>& elements() const { return m_elements; }
 
     // Plain state, read by views and tests.
-    const QList<QList<DrawingElement>>& undoStack() const { return m_undoStack; }
-    const QList<QList<DrawingElement>>& redoStack() const { return m_redoStack; }
+    const QList<QList<DrawingElement>>& undoStack() const { return m_history.undoStack(); }
+    const QList<QList<DrawingElement>>& redoStack() const { return m_history.redoStack(); }
     const QList<QPointF>& currentStroke() const { return m_currentStroke; }
     bool isDrawing() const { return m_isDrawing; }
     std::optional<QUuid> tempElementID() const { return m_tempElementID; }
@@ -108,7 +109,7 @@ public:
     // A handle drag may run as a move gesture too: resizes inside it save once, at its end.
     void beginMoveGesture();
     void endMoveGesture();
-    bool isMoveGestureActive() const { return m_moveGestureActive; }
+    bool isMoveGestureActive() const { return m_history.isGestureActive(); }
     void resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRectF from, QRectF to);
     void deleteSelected();
     void deleteElements(QRectF rect);
@@ -160,9 +161,6 @@ private:
     void scheduleLaserPointerFade(const DrawingElement& element);
     void setElements(QList<DrawingElement> elements, ElementsChange change);
     void restoreSnapshot(QList<DrawingElement> snapshot);
-    void clearRedoStack();
-    // Pushes the elements as an undo snapshot; returns the oldest one it dropped, if any.
-    QList<DrawingElement> pushUndoSnapshot();
     // Removes the matching elements in one pass, keeping the order; false when none matched.
     bool removeElementsIf(const std::function<bool(const DrawingElement&)>& matches);
     // Emits historyChanged when canUndo or canRedo differ from what was last announced.
@@ -184,8 +182,7 @@ private:
     QList<LiftedCover> m_liftedCovers;
     bool m_whiteboardMode = false;
     QList<DrawingElement> m_elements;
-    QList<QList<DrawingElement>> m_undoStack;
-    QList<QList<DrawingElement>> m_redoStack;
+    UndoHistory m_history;
     QList<QPointF> m_currentStroke;
     bool m_isDrawing = false;
     std::optional<QUuid> m_tempElementID;
@@ -195,8 +192,6 @@ private:
     qint64 m_strokeStartMs = 0;
     // Set by the straight-line assist when it cut the stroke back to its first point.
     bool m_strokeCutBack = false;
-    bool m_moveGestureActive = false;
-    bool m_moveGestureHasSnapshot = false;
     bool m_announcedCanUndo = false;
     bool m_announcedCanRedo = false;
 };

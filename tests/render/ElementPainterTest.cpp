@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -294,6 +295,44 @@ TEST(ElementPainterTest, PaintBoundsHoldEverythingPainted)
                     ASSERT_TRUE(bounds.contains(x, y))
                         << rawValue(e->tool).toStdString() << " t=" << e->thickness << " at " << x << "," << y;
                 }
+    }
+}
+
+// The OpenGL renderer's distance field reaches as far as paintReach: the widest look of each
+// stroke family must end there, neither clipped nor short of it.
+TEST(ElementPainterTest, PaintReachIsWhereTheWidestLookEnds)
+{
+    for (DrawingTool tool : {DrawingTool::pen, DrawingTool::highlighter, DrawingTool::marker, DrawingTool::blurBrush,
+             DrawingTool::laserPointer, DrawingTool::dotPen, DrawingTool::line}) {
+        const DrawingElement e = element(tool, {{40, 100}, {100, 100}, {160, 100}}, 10);
+        const QImage image = render({e});
+        const auto inked = [&image](int y) {
+            for (int x = 0; x < image.width(); ++x)
+                if (alphaAt(image, x, y) > 0)
+                    return true;
+            return false;
+        };
+        int top = 0;
+        while (top < 100 && !inked(top))
+            ++top;
+        EXPECT_NEAR(top, 100 - ElementPainter::paintReach(e.fields()), 1.5) << rawValue(tool).toStdString();
+    }
+}
+
+TEST(ElementPainterTest, ArrowHeadEndsLieThreeWidthsBackThirtyDegreesOffTheShaft)
+{
+    const QPointF tip(100, 100);
+    for (const QPointF start : {QPointF(0, 100), QPointF(100, 0), QPointF(180, 180), QPointF(130, 60)}) {
+        const auto [h1, h2] = ElementPainter::arrowHead(start, tip, 4);
+        const QPointF back = (start - tip) / std::hypot(start.x() - tip.x(), start.y() - tip.y());
+        for (const QPointF end : {h1, h2}) {
+            const QPointF arm = end - tip;
+            EXPECT_NEAR(std::hypot(arm.x(), arm.y()), 12.0, 1e-9);
+            EXPECT_NEAR((arm.x() * back.x() + arm.y() * back.y()) / 12.0, std::cos(std::numbers::pi / 6), 1e-9);
+        }
+        const QPointF a = h1 - tip, b = h2 - tip;
+        const double sideA = a.x() * back.y() - a.y() * back.x(), sideB = b.x() * back.y() - b.y() * back.x();
+        EXPECT_LT(sideA * sideB, 0) << "one end either side of the shaft";
     }
 }
 
