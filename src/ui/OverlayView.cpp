@@ -12,6 +12,7 @@
 #include "ui/SpotlightOverlay.h"
 #include "ui/TextInputOverlay.h"
 #include "ui/ToolCursor.h"
+#include "ui/ToolUiInfo.h"
 #include "ui/WhiteboardBackground.h"
 
 #include <QGuiApplication>
@@ -487,36 +488,21 @@ void OverlayView::beginDrag(QPointF location)
         handleHandleChanged({0, 0});
         return;
     }
-    switch (m_routeTool) {
-    case DrawingTool::select:
-    case DrawingTool::cutMove:
+    switch (toolUiInfo(m_routeTool).drag) {
+    case ToolDrag::selection:
         m_route = DragRoute::selection;
         handleSelectionChanged(location);
         return;
-    case DrawingTool::eraser:
+    case ToolDrag::eraser:
         m_route = DragRoute::eraser;
         break;
-    case DrawingTool::text:
+    case ToolDrag::text:
         m_route = DragRoute::text;
         break;
-    case DrawingTool::spotlight:
+    case ToolDrag::spotlight:
         m_route = DragRoute::spotlight;
         break;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::cursor:
+    case ToolDrag::stroke:
         m_route = DragRoute::stroke;
         break;
     }
