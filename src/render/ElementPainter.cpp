@@ -154,42 +154,27 @@ QPainterPath closedShapePath(DrawingTool tool, QRectF box)
 {
     QPainterPath path;
     const double midX = box.center().x(), midY = box.center().y();
-    switch (tool) {
-    case DrawingTool::rectangle:
+    switch (toolPaintRule(tool).outline) {
+    case ShapeOutline::rectangle:
         path.addRect(box);
         break;
-    case DrawingTool::ellipse:
+    case ShapeOutline::ellipse:
         path.addEllipse(box);
         break;
-    case DrawingTool::triangle:
+    case ShapeOutline::triangle:
         path.moveTo(midX, box.top());
         path.lineTo(box.right(), box.bottom());
         path.lineTo(box.left(), box.bottom());
         path.closeSubpath();
         break;
-    case DrawingTool::diamond:
+    case ShapeOutline::diamond:
         path.moveTo(midX, box.top());
         path.lineTo(box.right(), midY);
         path.lineTo(midX, box.bottom());
         path.lineTo(box.left(), midY);
         path.closeSubpath();
         break;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::cutMove:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    case ShapeOutline::none:
         break;
     }
     return path;

@@ -31,48 +31,61 @@ enum class PaintRule {
     nothing,
 };
 
+// The outline of a closed shape, in the box its drag spans.
+enum class ShapeOutline { none, rectangle, ellipse, triangle, diamond };
+
+// How an exported file draws one tool's elements.
+enum class ExportRule {
+    polyline, // plain polyline at the element's opacity
+    box, // rectangle or ellipse outline at the element's opacity
+    arrow, // shaft and head at the element's opacity
+    line, // straight line at the element's opacity
+    asOnScreen, // exactly as the canvas paints it
+    leftOut, // a passing effect or a tool that draws nothing: a file keeps only lasting marks
+};
+
 struct ToolPaintRule {
     DrawingTool tool;
     PaintRule rule;
+    ShapeOutline outline;
+    ExportRule exportRule;
 };
 
 // clang-format off
 inline constexpr std::array<ToolPaintRule, kDrawingToolCount> kToolPaintRules{{
-    {DrawingTool::pen,          PaintRule::smoothedStroke},
-    {DrawingTool::highlighter,  PaintRule::smoothedStroke},
-    {DrawingTool::eraser,       PaintRule::nothing},
-    {DrawingTool::marker,       PaintRule::markerPasses},
-    {DrawingTool::blurBrush,    PaintRule::blurLayers},
-    {DrawingTool::laserPointer, PaintRule::laserGlow},
-    {DrawingTool::dotPen,       PaintRule::dottedStroke},
-    {DrawingTool::cutMove,      PaintRule::nothing},
-    {DrawingTool::rectangle,    PaintRule::closedShape},
-    {DrawingTool::ellipse,      PaintRule::closedShape},
-    {DrawingTool::triangle,     PaintRule::closedShape},
-    {DrawingTool::diamond,      PaintRule::closedShape},
-    {DrawingTool::arrow,        PaintRule::arrow},
-    {DrawingTool::line,         PaintRule::line},
-    {DrawingTool::text,         PaintRule::text},
-    {DrawingTool::stamp,        PaintRule::nothing},
-    {DrawingTool::magnifier,    PaintRule::nothing},
-    {DrawingTool::spotlight,    PaintRule::nothing},
-    {DrawingTool::select,       PaintRule::nothing},
-    {DrawingTool::cursor,       PaintRule::nothing},
+    {DrawingTool::pen,          PaintRule::smoothedStroke, ShapeOutline::none,      ExportRule::polyline},
+    {DrawingTool::highlighter,  PaintRule::smoothedStroke, ShapeOutline::none,      ExportRule::polyline},
+    {DrawingTool::eraser,       PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::marker,       PaintRule::markerPasses,   ShapeOutline::none,      ExportRule::asOnScreen},
+    {DrawingTool::blurBrush,    PaintRule::blurLayers,     ShapeOutline::none,      ExportRule::asOnScreen},
+    {DrawingTool::laserPointer, PaintRule::laserGlow,      ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::dotPen,       PaintRule::dottedStroke,   ShapeOutline::none,      ExportRule::asOnScreen},
+    {DrawingTool::cutMove,      PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::rectangle,    PaintRule::closedShape,    ShapeOutline::rectangle, ExportRule::box},
+    {DrawingTool::ellipse,      PaintRule::closedShape,    ShapeOutline::ellipse,   ExportRule::box},
+    {DrawingTool::triangle,     PaintRule::closedShape,    ShapeOutline::triangle,  ExportRule::asOnScreen},
+    {DrawingTool::diamond,      PaintRule::closedShape,    ShapeOutline::diamond,   ExportRule::asOnScreen},
+    {DrawingTool::arrow,        PaintRule::arrow,          ShapeOutline::none,      ExportRule::arrow},
+    {DrawingTool::line,         PaintRule::line,           ShapeOutline::none,      ExportRule::line},
+    {DrawingTool::text,         PaintRule::text,           ShapeOutline::none,      ExportRule::asOnScreen},
+    {DrawingTool::stamp,        PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::magnifier,    PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::spotlight,    PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::select,       PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
+    {DrawingTool::cursor,       PaintRule::nothing,        ShapeOutline::none,      ExportRule::leftOut},
 }};
 // clang-format on
 
-constexpr bool toolPaintRulesInOrder()
+static_assert(rowsFollowToolOrder(kToolPaintRules), "kToolPaintRules rows must follow DrawingTool's order");
+
+constexpr const ToolPaintRule& toolPaintRule(DrawingTool tool)
 {
-    for (std::size_t i = 0; i < kToolPaintRules.size(); ++i)
-        if (static_cast<std::size_t>(kToolPaintRules[i].tool) != i)
-            return false;
-    return true;
+    return kToolPaintRules[static_cast<std::size_t>(tool)];
 }
-static_assert(toolPaintRulesInOrder(), "kToolPaintRules rows must follow DrawingTool's order");
 
 constexpr PaintRule paintRule(DrawingTool tool)
 {
-    return kToolPaintRules[static_cast<std::size_t>(tool)].rule;
+    return toolPaintRule(tool).rule;
 }
 
 // How each element looks: shared by the canvas and by export.

@@ -110,40 +110,23 @@ void ExportPainter::paintElement(QPainter& painter, const DrawingElement& elemen
         return;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    switch (e.tool) {
-    // Where a file keeps its own look: plain polylines and outlines at the element's opacity.
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
+    switch (toolPaintRule(e.tool).exportRule) {
+    case ExportRule::polyline:
         drawStroke(painter, e);
         break;
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
+    case ExportRule::box:
         drawBox(painter, element);
         break;
-    case DrawingTool::arrow:
+    case ExportRule::arrow:
         drawArrow(painter, e);
         break;
-    case DrawingTool::line:
+    case ExportRule::line:
         drawLine(painter, e);
         break;
-    // Drawn exactly as on screen.
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::dotPen:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::text:
+    case ExportRule::asOnScreen:
         ElementPainter::paintElement(painter, element, QDateTime());
         break;
-    // A file keeps only lasting marks: passing effects and tools that draw nothing are left out.
-    case DrawingTool::eraser:
-    case DrawingTool::laserPointer:
-    case DrawingTool::cutMove:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    case ExportRule::leftOut:
         break;
     }
     painter.restore();

@@ -189,8 +189,8 @@ GpuUniforms GpuRenderer::uniforms(const ElementFields& e, const QDateTime& now)
 {
     GpuUniforms u;
     const GpuColor color = gpuColor(e.color);
-    switch (e.tool) {
-    case DrawingTool::marker:
+    switch (paintRule(e.tool)) {
+    case PaintRule::markerPasses:
         u.block = GpuUniforms::Block::marker;
         put(u, 0, float(e.opacity));
         putColor(u, 16, color);
@@ -198,14 +198,14 @@ GpuUniforms GpuRenderer::uniforms(const ElementFields& e, const QDateTime& now)
         put(u, 33, std::uint8_t(1));
         u.length = 34;
         break;
-    case DrawingTool::blurBrush:
+    case PaintRule::blurLayers:
         u.block = GpuUniforms::Block::blur;
         put(u, 0, float(e.opacity));
         put(u, 4, float(e.thickness * 0.5));
         put(u, 8, qint32(8));
         u.length = 12;
         break;
-    case DrawingTool::laserPointer: {
+    case PaintRule::laserGlow: {
         u.block = GpuUniforms::Block::laser;
         const double age = ageSeconds(e, now);
         put(u, 0, float(ElementPainter::laserAlpha(age, e.opacity)));
@@ -215,23 +215,13 @@ GpuUniforms GpuRenderer::uniforms(const ElementFields& e, const QDateTime& now)
         u.length = 40;
         break;
     }
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::dotPen:
-    case DrawingTool::cutMove:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    case PaintRule::smoothedStroke:
+    case PaintRule::dottedStroke:
+    case PaintRule::closedShape:
+    case PaintRule::arrow:
+    case PaintRule::line:
+    case PaintRule::text:
+    case PaintRule::nothing:
         u.block = GpuUniforms::Block::stroke;
         put(u, 0, float(e.opacity));
         putColor(u, 16, color);

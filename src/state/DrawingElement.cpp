@@ -52,32 +52,14 @@ QRectF DrawingElement::boundingBox() const
 bool DrawingElement::contains(QPointF p, double t) const
 {
     const auto& points = d->fields.points;
-    switch (d->fields.tool) {
-    case DrawingTool::text:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond: {
+    switch (toolInfo(d->fields.tool).hitShape) {
+    case HitShape::box: {
         const QRectF box = boundingBox();
         const double left = box.x() - t, top = box.y() - t;
         const double right = left + box.width() + 2 * t, bottom = top + box.height() + 2 * t;
         return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
     }
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::cutMove:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
+    case HitShape::path:
         break;
     }
     // No distance is below a tolerance of zero or less (or of NaN).

@@ -309,36 +309,20 @@ ElementFields DrawingState::newElementFields(const QDateTime& timestamp) const
     fields.thickness = m_strokeThickness;
     fields.opacity = defaultOpacity(tool);
     fields.timestamp = timestamp;
-    switch (tool) {
-    case DrawingTool::marker:
+    if (isFillable(tool))
+        fields.isFilled = m_isFilled;
+    switch (toolInfo(tool).extra) {
+    case ElementExtra::none:
+        break;
+    case ElementExtra::markerTexture:
         fields.textureType = TextureType::marker;
         break;
-    case DrawingTool::blurBrush:
+    case ElementExtra::blurRadius:
         fields.blurRadius = 2.0 * m_strokeThickness;
         break;
-    case DrawingTool::laserPointer:
+    case ElementExtra::laserGlow:
         fields.glowIntensity = 1.5 * m_strokeThickness;
         fields.animationSpeed = 1.0;
-        break;
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-        fields.isFilled = m_isFilled;
-        break;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::eraser:
-    case DrawingTool::dotPen:
-    case DrawingTool::cutMove:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
         break;
     }
     return fields;

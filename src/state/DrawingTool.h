@@ -33,7 +33,30 @@ enum class DrawingTool {
 
 inline constexpr std::size_t kDrawingToolCount = 20;
 
-// Everything fixed about a tool, one row per tool in declaration order.
+// Each layer keeps one table of its facts per tool; row i must be tool i, so a lookup is an index.
+template <typename Row> constexpr bool rowsFollowToolOrder(const std::array<Row, kDrawingToolCount>& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (static_cast<std::size_t>(rows[i].tool) != i)
+            return false;
+    return true;
+}
+
+// Where a press picks an element: anywhere in its box grown by the tolerance (shapes, text), or
+// within the tolerance of the line through its points (strokes, lines, arrows).
+enum class HitShape { box, path };
+
+// What a new element of the tool keeps beyond colour, thickness and opacity.
+enum class ElementExtra {
+    none,
+    markerTexture, // the marker's texture
+    blurRadius, // twice the thickness
+    laserGlow, // glow and animation speed
+};
+
+// Everything fixed about a tool, one row per tool in declaration order. Fillable tools' elements
+// take the fill switch and the toolbar offers them filled and outlined. The size bar shows the
+// size icon and caption; tools with an empty caption have no size (no bar, no size keys).
 struct DrawingToolInfo {
     DrawingTool tool;
     std::string_view rawValue;
@@ -44,89 +67,39 @@ struct DrawingToolInfo {
     bool straightLineAssist;
     bool fillable;
     bool saved;
+    std::string_view sizeIcon;
+    std::string_view sizeCaption;
+    HitShape hitShape;
+    ElementExtra extra;
 };
 
 // clang-format off
 inline constexpr std::array<DrawingToolInfo, kDrawingToolCount> kDrawingTools{{
-    {DrawingTool::pen,          "pen",          "Pen",           "pencil",          "Smooth drawing with pressure sensitivity",               1.0, false, false, true},
-    {DrawingTool::highlighter,  "highlighter",  "Highlighter",   "highlighter",     "Semi-transparent highlighting",                          0.4, false, false, true},
-    {DrawingTool::eraser,       "eraser",       "Eraser",        "eraser",          "Remove annotations",                                     1.0, false, false, true},
-    {DrawingTool::marker,       "marker",       "Marker",        "paintbrush",      "Textured marker with realistic blending",                0.8, false, false, true},
-    {DrawingTool::blurBrush,    "blurBrush",    "Blur Brush",    "camera.filters",  "Soft airbrush for emphasis and focus",                   0.6, false, false, true},
-    {DrawingTool::laserPointer, "laserPointer", "Laser Pointer", "laser.burst",     "Animated pointer for presentations",                     1.0, false, false, false},
-    {DrawingTool::dotPen,       "dotPen",       "Dot Pen",       "circle.dotted",   "Dotted drawing like math diagrams",                      1.0, false, false, true},
-    {DrawingTool::cutMove,      "cutMove",      "Cut & Move",    "scissors",        "Select an area and drag annotations to a new position",  1.0, false, false, true},
-    {DrawingTool::rectangle,    "rectangle",    "Rectangle",     "rectangle",       "Draw rectangular shapes",                                1.0, true,  true,  true},
-    {DrawingTool::ellipse,      "ellipse",      "Ellipse",       "circle",          "Draw circular and oval shapes",                          1.0, true,  true,  true},
-    {DrawingTool::triangle,     "triangle",     "Triangle",      "triangle",        "Draw triangle shapes",                                   1.0, true,  true,  true},
-    {DrawingTool::diamond,      "diamond",      "Diamond",       "diamond",         "Draw diamond shapes",                                    1.0, true,  true,  true},
-    {DrawingTool::arrow,        "arrow",        "Arrow",         "arrow.right",     "Draw arrows with arrowheads",                            1.0, true,  false, true},
-    {DrawingTool::line,         "line",         "Line",          "line.diagonal",   "Draw straight lines",                                    1.0, true,  false, true},
-    {DrawingTool::text,         "text",         "Text",          "textformat",      "Add text labels",                                        1.0, false, false, true},
-    {DrawingTool::stamp,        "stamp",        "Stamp",         "stamp",           "Insert predefined stamps",                               1.0, false, false, true},
-    {DrawingTool::magnifier,    "magnifier",    "Magnifier",     "magnifyingglass", "Magnify screen areas",                                   1.0, false, false, false},
-    {DrawingTool::spotlight,    "spotlight",    "Spotlight",     "rays",            "Spotlight effect for presentations",                     1.0, false, false, false},
-    {DrawingTool::select,       "select",       "Select",        "lasso",           "Select and move annotations",                            1.0, false, false, true},
-    {DrawingTool::cursor,       "cursor",       "Cursor",        "cursorarrow",     "Click through to apps behind the overlay",               1.0, false, false, false},
+    {DrawingTool::pen,          "pen",          "Pen",           "pencil",          "Smooth drawing with pressure sensitivity",               1.0, false, false, true,  "pencil.tip",      "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::highlighter,  "highlighter",  "Highlighter",   "highlighter",     "Semi-transparent highlighting",                          0.4, false, false, true,  "highlighter",     "FILL", HitShape::path, ElementExtra::none},
+    {DrawingTool::eraser,       "eraser",       "Eraser",        "eraser",          "Remove annotations",                                     1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::marker,       "marker",       "Marker",        "paintbrush",      "Textured marker with realistic blending",                0.8, false, false, true,  "paintbrush",      "SIZE", HitShape::path, ElementExtra::markerTexture},
+    {DrawingTool::blurBrush,    "blurBrush",    "Blur Brush",    "camera.filters",  "Soft airbrush for emphasis and focus",                   0.6, false, false, true,  "camera.filters",  "BLUR", HitShape::path, ElementExtra::blurRadius},
+    {DrawingTool::laserPointer, "laserPointer", "Laser Pointer", "laser.burst",     "Animated pointer for presentations",                     1.0, false, false, false, "laser.burst",     "GLOW", HitShape::path, ElementExtra::laserGlow},
+    {DrawingTool::dotPen,       "dotPen",       "Dot Pen",       "circle.dotted",   "Dotted drawing like math diagrams",                      1.0, false, false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::cutMove,      "cutMove",      "Cut & Move",    "scissors",        "Select an area and drag annotations to a new position",  1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::rectangle,    "rectangle",    "Rectangle",     "rectangle",       "Draw rectangular shapes",                                1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::ellipse,      "ellipse",      "Ellipse",       "circle",          "Draw circular and oval shapes",                          1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::triangle,     "triangle",     "Triangle",      "triangle",        "Draw triangle shapes",                                   1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::diamond,      "diamond",      "Diamond",       "diamond",         "Draw diamond shapes",                                    1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::arrow,        "arrow",        "Arrow",         "arrow.right",     "Draw arrows with arrowheads",                            1.0, true,  false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::line,         "line",         "Line",          "line.diagonal",   "Draw straight lines",                                    1.0, true,  false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::text,         "text",         "Text",          "textformat",      "Add text labels",                                        1.0, false, false, true,  "textformat.size", "FONT", HitShape::box,  ElementExtra::none},
+    {DrawingTool::stamp,        "stamp",        "Stamp",         "stamp",           "Insert predefined stamps",                               1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::magnifier,    "magnifier",    "Magnifier",     "magnifyingglass", "Magnify screen areas",                                   1.0, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::spotlight,    "spotlight",    "Spotlight",     "rays",            "Spotlight effect for presentations",                     1.0, false, false, false, "rays",            "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::select,       "select",       "Select",        "lasso",           "Select and move annotations",                            1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::cursor,       "cursor",       "Cursor",        "cursorarrow",     "Click through to apps behind the overlay",               1.0, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
 }};
 // clang-format on
 
-constexpr bool drawingToolTableInOrder()
-{
-    for (std::size_t i = 0; i < kDrawingTools.size(); ++i)
-        if (static_cast<std::size_t>(kDrawingTools[i].tool) != i)
-            return false;
-    return true;
-}
-static_assert(drawingToolTableInOrder(), "kDrawingTools rows must follow DrawingTool's order");
+static_assert(rowsFollowToolOrder(kDrawingTools), "kDrawingTools rows must follow DrawingTool's order");
 static_assert(static_cast<std::size_t>(DrawingTool::cursor) + 1 == kDrawingToolCount);
-
-// The size a tool lets the presenter adjust, with the size bar's icon and caption; tools with
-// an empty caption have no size (no bar, no size keys).
-struct ToolSizeInfo {
-    DrawingTool tool;
-    std::string_view icon;
-    std::string_view caption;
-};
-
-// clang-format off
-inline constexpr std::array<ToolSizeInfo, kDrawingToolCount> kToolSizes{{
-    {DrawingTool::pen,          "pencil.tip",      "SIZE"},
-    {DrawingTool::highlighter,  "highlighter",     "FILL"},
-    {DrawingTool::eraser,       "",                ""},
-    {DrawingTool::marker,       "paintbrush",      "SIZE"},
-    {DrawingTool::blurBrush,    "camera.filters",  "BLUR"},
-    {DrawingTool::laserPointer, "laser.burst",     "GLOW"},
-    {DrawingTool::dotPen,       "line.diagonal",   "SIZE"},
-    {DrawingTool::cutMove,      "",                ""},
-    {DrawingTool::rectangle,    "",                ""},
-    {DrawingTool::ellipse,      "",                ""},
-    {DrawingTool::triangle,     "",                ""},
-    {DrawingTool::diamond,      "",                ""},
-    {DrawingTool::arrow,        "line.diagonal",   "SIZE"},
-    {DrawingTool::line,         "line.diagonal",   "SIZE"},
-    {DrawingTool::text,         "textformat.size", "FONT"},
-    {DrawingTool::stamp,        "",                ""},
-    {DrawingTool::magnifier,    "",                ""},
-    {DrawingTool::spotlight,    "rays",            "SIZE"},
-    {DrawingTool::select,       "",                ""},
-    {DrawingTool::cursor,       "",                ""},
-}};
-// clang-format on
-
-constexpr bool toolSizesInOrder()
-{
-    for (std::size_t i = 0; i < kToolSizes.size(); ++i)
-        if (static_cast<std::size_t>(kToolSizes[i].tool) != i)
-            return false;
-    return true;
-}
-static_assert(toolSizesInOrder(), "kToolSizes rows must follow DrawingTool's order");
-
-constexpr bool hasAdjustableSize(DrawingTool tool)
-{
-    return !kToolSizes[static_cast<std::size_t>(tool)].caption.empty();
-}
 
 constexpr const DrawingToolInfo& toolInfo(DrawingTool tool)
 {
@@ -156,6 +129,10 @@ constexpr bool isFillable(DrawingTool tool)
 constexpr bool isSavedTool(DrawingTool tool)
 {
     return toolInfo(tool).saved;
+}
+constexpr bool hasAdjustableSize(DrawingTool tool)
+{
+    return !toolInfo(tool).sizeCaption.empty();
 }
 
 // Hash of the raw value text, so tools can key QHash and QSet.

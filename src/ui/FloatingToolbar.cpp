@@ -13,6 +13,7 @@
 #include "ui/SharedColorPanel.h"
 #include "ui/SymbolIcon.h"
 #include "ui/ToolTooltipModifier.h"
+#include "ui/ToolUiInfo.h"
 #include "ui/VisualEffectBackground.h"
 #include "ui/WindowDragHandle.h"
 
@@ -223,40 +224,22 @@ const QList<DrawingTool>& FloatingToolbar::lineTools()
     return tools;
 }
 
+// The fillable tools, each offered filled and outlined.
 const QList<DrawingTool>& FloatingToolbar::shapeTools()
 {
-    static const QList<DrawingTool> tools{
-        DrawingTool::rectangle, DrawingTool::ellipse, DrawingTool::triangle, DrawingTool::diamond};
+    static const QList<DrawingTool> tools = [] {
+        QList<DrawingTool> list;
+        for (const DrawingToolInfo& info : kDrawingTools)
+            if (info.fillable)
+                list.append(info.tool);
+        return list;
+    }();
     return tools;
 }
 
 bool FloatingToolbar::disablesPalette(DrawingTool tool)
 {
-    switch (tool) {
-    case DrawingTool::eraser:
-    case DrawingTool::cutMove:
-    case DrawingTool::magnifier:
-    case DrawingTool::spotlight:
-    case DrawingTool::select:
-    case DrawingTool::cursor:
-        return true;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::text:
-    case DrawingTool::stamp:
-        return false;
-    }
-    return false;
+    return !toolUiInfo(tool).usesPalette;
 }
 
 FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "ui/OverlayGesture.h"
 
+#include "ui/ToolUiInfo.h"
+
 #include <cmath>
 
 OverlayGesture::OverlayGesture(DrawingState& state, QObject* parent)
@@ -12,8 +14,7 @@ OverlayGesture::OverlayGesture(DrawingState& state, QObject* parent)
 
 bool OverlayGesture::handlesShown() const
 {
-    const DrawingTool tool = m_state.selectedTool();
-    if (tool != DrawingTool::select && tool != DrawingTool::cutMove)
+    if (toolUiInfo(m_state.selectedTool()).drag != ToolDrag::selection)
         return false;
     if (m_state.selectedElementIDs().isEmpty() || !m_state.selectedBoundingBox())
         return false;
@@ -41,36 +42,21 @@ void OverlayGesture::beginDrag(QPointF location, bool onBadge)
         handleHandleChanged({0, 0});
         return;
     }
-    switch (m_routeTool) {
-    case DrawingTool::select:
-    case DrawingTool::cutMove:
+    switch (toolUiInfo(m_routeTool).drag) {
+    case ToolDrag::selection:
         m_route = DragRoute::selection;
         handleSelectionChanged(location);
         return;
-    case DrawingTool::eraser:
+    case ToolDrag::eraser:
         m_route = DragRoute::eraser;
         break;
-    case DrawingTool::text:
+    case ToolDrag::text:
         m_route = DragRoute::text;
         break;
-    case DrawingTool::spotlight:
+    case ToolDrag::spotlight:
         m_route = DragRoute::spotlight;
         break;
-    case DrawingTool::pen:
-    case DrawingTool::highlighter:
-    case DrawingTool::marker:
-    case DrawingTool::blurBrush:
-    case DrawingTool::laserPointer:
-    case DrawingTool::dotPen:
-    case DrawingTool::rectangle:
-    case DrawingTool::ellipse:
-    case DrawingTool::triangle:
-    case DrawingTool::diamond:
-    case DrawingTool::arrow:
-    case DrawingTool::line:
-    case DrawingTool::stamp:
-    case DrawingTool::magnifier:
-    case DrawingTool::cursor:
+    case ToolDrag::stroke:
         m_route = DragRoute::stroke;
         break;
     }

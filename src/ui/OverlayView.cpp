@@ -8,6 +8,7 @@
 #include "ui/SpotlightOverlay.h"
 #include "ui/TextInputOverlay.h"
 #include "ui/ToolCursor.h"
+#include "ui/ToolUiInfo.h"
 #include "ui/WhiteboardBackground.h"
 
 #include <QGuiApplication>
@@ -402,7 +403,7 @@ void OverlayView::handleModeChange()
 
 void OverlayView::handleToolChange(DrawingTool tool)
 {
-    if (tool != DrawingTool::cutMove && tool != DrawingTool::select)
+    if (toolUiInfo(tool).drag != ToolDrag::selection)
         m_state.setSelectedElementIDs({});
     updateCursor();
     update(); // the spotlight's dim, the handles and the selection box depend on the tool

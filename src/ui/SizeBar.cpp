@@ -49,9 +49,9 @@ std::optional<SizeBar::Config> SizeBar::config(DrawingTool tool)
 {
     if (!hasAdjustableSize(tool))
         return std::nullopt;
-    const ToolSizeInfo& size = kToolSizes[static_cast<std::size_t>(tool)];
-    return Config{QString::fromUtf8(size.icon.data(), qsizetype(size.icon.size())),
-        QString::fromUtf8(size.caption.data(), qsizetype(size.caption.size()))};
+    const DrawingToolInfo& info = toolInfo(tool);
+    return Config{QString::fromUtf8(info.sizeIcon.data(), qsizetype(info.sizeIcon.size())),
+        QString::fromUtf8(info.sizeCaption.data(), qsizetype(info.sizeCaption.size()))};
 }
 
 SizeBar::SizeBar(DrawingState& drawingState, QWidget* parent)

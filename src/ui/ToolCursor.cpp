@@ -2,6 +2,7 @@
 
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
+#include "ui/ToolUiInfo.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -60,7 +61,7 @@ QCursor makeCursor(const QImage& image, QPoint hotSpot)
 
 QPoint ToolCursor::hotSpot(DrawingTool tool)
 {
-    return kToolCursors[static_cast<std::size_t>(tool)].hotSpot;
+    return toolUiInfo(tool).hotSpot;
 }
 
 QImage ToolCursor::symbolImage(const QString& symbol, bool mirrored, double devicePixelRatio)
@@ -97,9 +98,8 @@ QCursor ToolCursor::cursor(DrawingTool tool)
 {
     static std::array<std::optional<QCursor>, kDrawingToolCount> cache;
     static std::optional<QCursor> shapeCursor; // one for every line and shape tool
-    std::optional<QCursor>& cached = kToolCursors[static_cast<std::size_t>(tool)].kind == CursorKind::crosshair
-        ? shapeCursor
-        : cache[static_cast<std::size_t>(tool)];
+    std::optional<QCursor>& cached
+        = toolUiInfo(tool).cursor == CursorKind::crosshair ? shapeCursor : cache[static_cast<std::size_t>(tool)];
     if (!cached)
         cached = cursor(tool, displayPixelRatio());
     return *cached;
@@ -107,8 +107,8 @@ QCursor ToolCursor::cursor(DrawingTool tool)
 
 QCursor ToolCursor::cursor(DrawingTool tool, double devicePixelRatio)
 {
-    const ToolCursorInfo& info = kToolCursors[static_cast<std::size_t>(tool)];
-    switch (info.kind) {
+    const ToolUiInfo& info = toolUiInfo(tool);
+    switch (info.cursor) {
     case CursorKind::iBeam:
         return Qt::IBeamCursor;
     case CursorKind::arrow:

@@ -1,4 +1,5 @@
 #include "render/ElementPainter.h"
+#include "render/ExportPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -112,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, ToolLook,
             "one-point marker draws nothing", element(DrawingTool::marker, {{100, 100}}), {100, 100}, 0, {100, 100}},
         PixelCase{"one-point shape draws nothing", element(DrawingTool::rectangle, {{100, 100}}), {100, 100}, 0,
             {100, 100}}));
+
+// Each tool's filled element, on screen and in a file: the inside is painted exactly for the
+// tools that take the fill. The probe lies inside every shape and 12 points off the line.
+TEST(ElementPainterTest, TheInsideIsFilledExactlyForTheToolsThatTakeFill)
+{
+    for (const DrawingToolInfo& info : kDrawingTools) {
+        SCOPED_TRACE(rawValue(info.tool).toStdString());
+        const DrawingElement filled = element(info.tool, {{10, 10}, {90, 70}}, 2, 1, true);
+        EXPECT_EQ(alphaAt(render({filled}), 50, 55) > 0, info.fillable) << "on screen";
+        QImage file(100, 100, QImage::Format_ARGB32_Premultiplied);
+        file.fill(Qt::transparent);
+        QPainter painter(&file);
+        ExportPainter::paintElement(painter, filled);
+        painter.end();
+        EXPECT_EQ(alphaAt(file, 50, 55) > 0, info.fillable) << "in a file";
+    }
+}
 
 // Only the dots in the area are found, and they are exactly the full row's dots that lie there.
 TEST(ElementPainterTest, DotsAreFoundOnlyWithinTheArea)

@@ -42,36 +42,48 @@ TEST(DrawingTool, TextsOfSomeTools)
     EXPECT_EQ(names.size(), qsizetype(kDrawingToolCount)) << "every tool has its own title";
 }
 
-// The tool's facts at work: one three-point drag with each tool, the straight-line assist and the
-// fill on, then its element and what the annotation file keeps of it.
-TEST_F(DrawingStateTest, EachToolsDragGetsItsAssistFillOpacityAndSaving)
+// The tool's row at work: one three-point drag with each tool, the straight-line assist on and
+// the fill on or off, then its element and what the annotation file keeps of it.
+TEST_F(DrawingStateTest, EachToolsDragMakesTheElementItsRowDescribes)
 {
-    const QSet<DrawingTool> straight{DrawingTool::line, DrawingTool::arrow, DrawingTool::rectangle,
-        DrawingTool::ellipse, DrawingTool::triangle, DrawingTool::diamond};
-    const QSet<DrawingTool> fillable{
-        DrawingTool::rectangle, DrawingTool::ellipse, DrawingTool::triangle, DrawingTool::diamond};
-    const QSet<DrawingTool> unsaved{
-        DrawingTool::laserPointer, DrawingTool::magnifier, DrawingTool::spotlight, DrawingTool::cursor};
     prefs.setBool(QStringLiteral("straightLineAssist"), true);
-    state->setIsFilled(true);
-    for (DrawingTool tool : allDrawingTools()) {
-        SCOPED_TRACE(rawValue(tool).toStdString());
-        draw(tool, {{0, 0}, {40, 10}, {80, 60}});
-        ASSERT_FALSE(state->elements().isEmpty());
-        const DrawingElement element = state->elements().constLast();
-        ASSERT_EQ(element->tool, tool);
-        // The assist keeps only the drag's two ends.
-        const QList<QPointF> ends{{0, 0}, {80, 60}};
-        EXPECT_EQ(element->points == ends, straight.contains(tool));
-        EXPECT_EQ(element->isFilled, fillable.contains(tool));
-        // The toolbar offers the fill for exactly the tools whose elements take it.
-        EXPECT_EQ(isFillable(tool), element->isFilled);
-        const double opacity = tool == DrawingTool::highlighter ? 0.4
-            : tool == DrawingTool::marker                       ? 0.8
-            : tool == DrawingTool::blurBrush                    ? 0.6
-                                                                : 1.0;
-        EXPECT_EQ(element->opacity, opacity);
-        EXPECT_EQ(AnnotationFile::encode({element}) == QByteArray("[]"), unsaved.contains(tool));
+    const QList<QPointF> ends{{0, 0}, {80, 60}};
+    for (const bool fillOn : {true, false}) {
+        state->setIsFilled(fillOn);
+        for (const DrawingToolInfo& info : kDrawingTools) {
+            SCOPED_TRACE(rawValue(info.tool).toStdString() + (fillOn ? " filled" : " outlined"));
+            state->selectTool(info.tool);
+            state->setStrokeThickness(6); // each tool keeps a size of its own
+            draw({{0, 0}, {40, 10}, {80, 60}});
+            ASSERT_FALSE(state->elements().isEmpty());
+            const DrawingElement element = state->elements().constLast();
+            ASSERT_EQ(element->tool, info.tool);
+            EXPECT_EQ(element->points == ends, info.straightLineAssist) << "the assist keeps only the ends";
+            EXPECT_EQ(element->isFilled, fillOn && info.fillable);
+            EXPECT_EQ(element->opacity, info.opacity);
+            EXPECT_EQ(AnnotationFile::encode({element}) == QByteArray("[]"), !info.saved);
+            const ElementExtra extra = info.extra;
+            EXPECT_EQ(element->textureType == TextureType::marker, extra == ElementExtra::markerTexture);
+            EXPECT_EQ(element->blurRadius == 12.0, extra == ElementExtra::blurRadius);
+            EXPECT_EQ(element->glowIntensity == 9.0, extra == ElementExtra::laserGlow);
+            EXPECT_EQ(element->animationSpeed == 1.0, extra == ElementExtra::laserGlow);
+        }
+    }
+}
+
+// Row by row, a press inside the element's box but 34 points off the line through its points
+// picks it only where the tool is hit by its box; a press on the line picks every tool's.
+TEST(DrawingTool, PressesPickElementsByTheirHitShape)
+{
+    for (const DrawingToolInfo& info : kDrawingTools) {
+        SCOPED_TRACE(rawValue(info.tool).toStdString());
+        ElementFields fields;
+        fields.tool = info.tool;
+        fields.points = {{0, 0}, {80, 60}};
+        const DrawingElement element(fields);
+        EXPECT_TRUE(element.contains({40, 30}, 4));
+        EXPECT_EQ(element.contains({70, 10}, 4), info.hitShape == HitShape::box);
+        EXPECT_FALSE(element.contains({86, 66}, 4)) << "past the grown box";
     }
 }
 
