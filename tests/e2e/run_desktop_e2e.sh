@@ -152,7 +152,29 @@ else
   fail "the toolbar's export opened no dialog"
 fi
 
+changed_from() { # a b [pixels]: more than that many pixels differ
+  (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > ${3:-50}))
+}
 # --- the settings window takes a click after a stroke beside it ---
+# A stroke drawn across one of our windows lies below it: on the window nothing changes, beside
+# it the ink shows. Self-compositing window managers paint windows they leave alone above all
+# others, so this holds there only because the canvas shows nothing where our window lies.
+stroke_lies_below() { # name x y width height
+  local name=$1 x=$2 y=$3 w=$4 h=$5 row=$(($3 + $5 - 24))
+  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-a.png"
+  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-a.png"
+  drag $((x - 60)) $row $((x + w + 60)) $row
+  sleep 0.5
+  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-b.png"
+  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-b.png"
+  if ! changed_from "$out/$name-beside-a.png" "$out/$name-beside-b.png" 10; then
+    fail "a stroke across the $name drew nothing beside it"
+  elif changed_from "$out/$name-under-a.png" "$out/$name-under-b.png" 10; then
+    fail "a stroke across the $name shows on it ($out/$name-under-b.png)"
+  else
+    pass "a stroke across the $name lies below it"
+  fi
+}
 "$markora" --settings >>"$out/second-start.log" 2>&1
 settings=
 for _ in $(seq 100); do settings=$(xdotool search --onlyvisible --name "Markora Settings" | head -1); [[ -n $settings ]] && break; sleep 0.1; done
@@ -165,14 +187,13 @@ sleep 0.6
 page_title "$out/03-page-a.png"
 drag 1000 600 1200 600
 xdotool mousemove $((sx + 83)) $((sy + 298)) click 1
-changed_from() { # a b [pixels]: more than that many pixels differ
-  (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > ${3:-50}))
-}
 title_changed() { page_title "$1"; changed_from "$out/03-page-a.png" "$1"; }
 shot_until "$out/04-page-b.png" 5 title_changed \
   && pass "after a stroke beside it, the settings window takes a click" \
   || { fail "the click on the settings sidebar did not reach it"; xwininfo -root -children | grep -i markora; }
 import -window root "$out/04-settings.png"
+read -r sx sy sw sh < <(frame_of "$settings")
+stroke_lies_below "settings window" "$sx" "$sy" "$sw" "$sh"
 # The main hotkey's recorder on the General page gets the keys while it listens.
 xdotool mousemove $((sx + 83)) $((sy + 169)) click 1
 sleep 0.6
@@ -203,6 +224,7 @@ if [[ -n $tutorial ]]; then
   shot_until "$out/05-tutorial-b.png" 5 tutorial_moved && pass "the tutorial's Next turns the page" \
     || fail "the tutorial's Next did not take the click"
   import -window root "$out/05-tutorial.png"
+  stroke_lies_below tutorial "$ux" "$uy" "$uw" "$uh"
   # The remaining pages, then the last page's button in the same place finishes it.
   for _ in 1 2 3; do sleep 0.8; xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1; done
   for _ in $(seq 50); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done

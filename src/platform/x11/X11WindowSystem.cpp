@@ -234,30 +234,49 @@ void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
         if (!canvas || !frames.contains(it.key()))
             continue;
         const xcb_window_t id = it.key();
-        // Passing everything through already (interact mode): Qt's empty input region stands.
-        if (canvas->flags().testFlag(Qt::WindowTransparentForInput)) {
-            m_inputHoles.remove(id);
-            continue;
-        }
         const QRect frame = frames.value(id);
         QRegion holes;
         for (auto other = ours.constBegin(); other != ours.constEnd(); ++other)
             if (!other->movable && other->level > it->level && frames.contains(other.key()))
                 holes += frames.value(other.key()).intersected(frame).translated(-frame.topLeft());
-        if (m_inputHoles.value(id) == holes)
-            continue;
-        m_inputHoles.insert(id, holes);
-        if (holes.isEmpty()) {
-            xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+        // A window manager that composites the screen itself (mutter, KWin) paints every window it
+        // leaves alone above the ones it manages, whatever the server's stacking says; so the
+        // canvas shows nothing where such a window of ours lies, and it looks stacked below it.
+        setShapeHoles(id, XCB_SHAPE_SK_BOUNDING, frame.size(), holes, m_shownHoles);
+        // Passing everything through already (interact mode): Qt's empty input region stands.
+        if (canvas->flags().testFlag(Qt::WindowTransparentForInput)) {
+            m_inputHoles.remove(id);
             continue;
         }
+        setShapeHoles(id, XCB_SHAPE_SK_INPUT, frame.size(), holes, m_inputHoles);
+    }
+}
+
+void X11WindowSystem::setShapeHoles(std::uint32_t window, std::uint8_t kind, const QSize& size, const QRegion& holes,
+    QHash<std::uint32_t, QRegion>& given)
+{
+    const QRegion before = given.value(window);
+    if (given.contains(window) && before == holes)
+        return;
+    given.insert(window, holes);
+    // mutter keeps the last holes of a bounding shape that is taken away, so that one is set to
+    // the whole window instead.
+    if (holes.isEmpty() && kind == XCB_SHAPE_SK_INPUT) {
+        xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
+    } else {
         std::vector<xcb_rectangle_t> rects;
-        for (const QRect& r : QRegion(QRect(QPoint(0, 0), frame.size())) - holes)
+        for (const QRect& r : QRegion(QRect(QPoint(0, 0), size)) - holes)
             rects.push_back(
                 {std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
-        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
             std::uint32_t(rects.size()), rects.data());
     }
+    // The server drops what is drawn into a hole of the bounding shape, so once a hole closes
+    // the window paints itself again.
+    if (kind == XCB_SHAPE_SK_BOUNDING && !(before - holes).isEmpty())
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == window)
+                w->requestUpdate();
 }
 
 void X11WindowSystem::restackSoon()
@@ -278,16 +297,14 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
+    // A window of ours that goes away leaves holes in the canvases that must close again.
     case XCB_CONFIGURE_NOTIFY:
-        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event == m_root)
-            restackSoon();
-        break;
     case XCB_MAP_NOTIFY:
-        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
-            restackSoon();
-        break;
+    case XCB_UNMAP_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
-        if (reinterpret_cast<const xcb_circulate_notify_event_t*>(event)->event == m_root)
+        // These all begin alike: the window whose children changed comes first.
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
             restackSoon();
         break;
     default:

@@ -43,6 +43,9 @@ private:
         QWindow* canvas = nullptr;
     };
     void cutInputHoles(const QHash<std::uint32_t, Ours>& ours);
+    // Sets the window's shape of `kind` to all of it but `holes`, unless `given` holds that already.
+    void setShapeHoles(std::uint32_t window, std::uint8_t kind, const QSize& size, const QRegion& holes,
+        QHash<std::uint32_t, QRegion>& given);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
@@ -51,4 +54,6 @@ private:
     QTimer m_lookAgain;
     // The parts of each canvas that let the pointer through, as last given to the server.
     QHash<std::uint32_t, QRegion> m_inputHoles;
+    // The parts of each canvas that show nothing, for the same reason.
+    QHash<std::uint32_t, QRegion> m_shownHoles;
 };
