@@ -2,9 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/ExportManager.h"
+#include "app/GlobalHotkeyManager.h"
 #include "app/HotkeyServiceChoice.h"
 #include "app/OverlayWindowManager.h"
 #include "platform/JsonFilePreferences.h"
+#include "platform/PortalHotkeyGrabber.h"
 #include "platform/TerminationSignals.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -100,7 +102,7 @@ std::unique_ptr<AppComposition> composeApplication()
         NullPlatform::install();
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
-    HotkeyServiceChoice::apply();
+    PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
 
     app->annotations = std::make_unique<AnnotationFile>();
     static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;
@@ -126,6 +128,16 @@ std::unique_ptr<AppComposition> composeApplication()
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
     delegate.setOnboardingFactory(
         [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+    // The portal refuses a bind after it was made: a refused main hotkey is told on the desktop,
+    // as one taken at once is.
+    if (portal)
+        QObject::connect(portal, &PortalHotkeyGrabber::refused, &delegate,
+            [&delegate](const QList<HotkeyCombination>& combinations) {
+                for (const HotkeyCombination& combination : combinations)
+                    if (combination.modifiers == delegate.mainHotkeyMods()
+                        && GlobalHotkeyManager::keyCodeOf(combination) == delegate.mainHotkeyCode())
+                        delegate.reportMainHotkeyTaken(delegate.mainHotkeyMods(), delegate.mainHotkeyCode());
+            });
 
     // Quitting by signal or by the end of the desktop session takes the Quit road, which
     // finishes the pending save (the annotation file flushes when the application quits).

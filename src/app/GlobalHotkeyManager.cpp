@@ -80,15 +80,22 @@ void GlobalHotkeyManager::printFailure(quint32 keyCode, int status)
     std::fflush(stdout);
 }
 
-void GlobalHotkeyManager::reportRefused(const HotkeyCombination& combination, int status)
+std::optional<quint32> GlobalHotkeyManager::keyCodeOf(const HotkeyCombination& combination)
 {
     for (const Named& n : kNamed)
         if (n.key == combination.named && combination.named != NamedKey::none)
-            return printFailure(n.code, status);
+            return n.code;
     for (const KeyText::KeyTableEntry& entry : KeyText::kKeyTable)
         if (combination.named == NamedKey::none
             && char32_t(static_cast<unsigned char>(entry.key)) == combination.character)
-            return printFailure(entry.code, status);
+            return entry.code;
+    return std::nullopt;
+}
+
+void GlobalHotkeyManager::reportRefused(const HotkeyCombination& combination, int status)
+{
+    if (const auto code = keyCodeOf(combination))
+        printFailure(*code, status);
 }
 
 void GlobalHotkeyManager::unregisterHotkey(quint32 identifier)

@@ -36,6 +36,8 @@ public:
     // A registration the desktop refused after it was made (the shortcuts portal answers
     // later), reported with the same line as one refused at once.
     static void reportRefused(const HotkeyCombination& combination, int status);
+    // The key code a combination's key has in the hotkey table, if it has one.
+    static std::optional<quint32> keyCodeOf(const HotkeyCombination& combination);
 
     bool hasEventHandler() const { return m_eventHandler.has_value(); }
     int registrationCount() const { return int(m_hotkeyRefs.size()); }

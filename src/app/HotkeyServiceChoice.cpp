@@ -13,10 +13,10 @@ bool HotkeyServiceChoice::isWaylandSession(const QByteArray& waylandDisplay, con
     return !waylandDisplay.trimmed().isEmpty() || sessionType.trimmed().toLower() == "wayland";
 }
 
-void HotkeyServiceChoice::apply()
+PortalHotkeyGrabber* HotkeyServiceChoice::apply()
 {
     if (!isWaylandSession(qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE")))
-        return;
+        return nullptr;
     QString whyNot;
     std::unique_ptr<PortalHotkeyGrabber> portal
         = PortalHotkeyGrabber::connectTo(QDBusConnection::sessionBus(), &whyNot);
@@ -24,7 +24,7 @@ void HotkeyServiceChoice::apply()
         std::printf("ℹ️ Hotkeys are X11 grabs, which reach Markora only while an X11 window has the focus: %s\n",
             qPrintable(whyNot));
         std::fflush(stdout);
-        return;
+        return nullptr;
     }
     QObject::connect(
         portal.get(), &PortalHotkeyGrabber::refused, [](const QList<HotkeyCombination>& combinations, uint response) {
@@ -32,5 +32,7 @@ void HotkeyServiceChoice::apply()
                 GlobalHotkeyManager::reportRefused(combination, int(response));
         });
     // Kept for the run, as the X11 grabber is.
-    HotkeyRegistry::shared().setGrabber(portal.release());
+    PortalHotkeyGrabber* kept = portal.release();
+    HotkeyRegistry::shared().setGrabber(kept);
+    return kept;
 }

@@ -7,7 +7,7 @@ set -uo pipefail
 markora=$1 portal=$2 out=$3
 mkdir -p "$out"
 
-for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-run-session gdbus; do
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-run-session gdbus dunst dunstctl; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
@@ -168,6 +168,26 @@ twice=$(grep "^BindShortcuts" "$out/portal.log" | cut -d' ' -f2 | sort | uniq -d
 [[ -z $twice ]] && ! grep -qE "^BindShortcuts .*\((bound before|closed|no such session)\)" "$out/portal.log" \
   && pass "no session is bound twice" || fail "sessions bound twice or closed: $twice"
 kill "$markora_pid"; wait "$markora_pid" 2>/dev/null
+
+# A start whose main hotkey the portal refuses says so on the desktop too.
+dunst >"$out/dunst.log" 2>&1 &
+pids+=($!)
+"$markora" >"$out/markora-refused.log" 2>&1 &
+refused_pid=$!
+pids+=($refused_pid)
+wait_for_line "$out/markora-refused.log" "❌ Failed to register hotkey (keyCode: 35): 2" 15 \
+  && pass "a refused main hotkey prints the failure line" || fail "no failure line for the refused main hotkey"
+notice=
+for _ in $(seq 50); do
+  dunstctl close-all 2>/dev/null
+  notice=$(dunstctl history 2>/dev/null)
+  grep -q "Super+Shift+P" <<<"$notice" && break
+  sleep 0.1
+done
+grep -q "Super+Shift+P" <<<"$notice" && grep -q "Settings" <<<"$notice" \
+  && pass "the desktop's notification names the refused Super+Shift+P and Settings" \
+  || fail "no desktop notification about the refused main hotkey: $notice"
+kill "$refused_pid"; wait "$refused_pid" 2>/dev/null
 kill "$portal_pid"; wait "$portal_pid" 2>/dev/null
 
 # A portal without GlobalShortcuts, then no portal at all: one line, and the X11 grabs.
