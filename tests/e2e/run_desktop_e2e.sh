@@ -291,14 +291,7 @@ pids+=($!)
 wait_for_line "$out/markora-taken.log" "❌ Failed to register hotkey (keyCode: 35)" 15 \
   && pass "a main hotkey held through XInput 2 is reported as taken" \
   || fail "no failure line while another program holds Super+Shift+P through XInput 2"
-notice=
-# The history holds the notifications that were closed.
-for _ in $(seq 50); do
-  dunstctl close-all 2>/dev/null
-  notice=$(dunstctl history 2>/dev/null)
-  grep -q "Super+Shift+P" <<<"$notice" && break
-  sleep 0.1
-done
+notice=$(dunst_notices_with "Super+Shift+P")
 if grep -q "Super+Shift+P" <<<"$notice" && grep -q "Settings" <<<"$notice"; then
   pass "the desktop's notification names Super+Shift+P and Settings"
 else

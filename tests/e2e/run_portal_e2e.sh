@@ -177,13 +177,7 @@ refused_pid=$!
 pids+=($refused_pid)
 wait_for_line "$out/markora-refused.log" "❌ Failed to register hotkey (keyCode: 35): 2" 15 \
   && pass "a refused main hotkey prints the failure line" || fail "no failure line for the refused main hotkey"
-notice=
-for _ in $(seq 50); do
-  dunstctl close-all 2>/dev/null
-  notice=$(dunstctl history 2>/dev/null)
-  grep -q "Super+Shift+P" <<<"$notice" && break
-  sleep 0.1
-done
+notice=$(dunst_notices_with "Super+Shift+P")
 grep -q "Super+Shift+P" <<<"$notice" && grep -q "Settings" <<<"$notice" \
   && pass "the desktop's notification names the refused Super+Shift+P and Settings" \
   || fail "no desktop notification about the refused main hotkey: $notice"

@@ -156,3 +156,15 @@ desktop_session() { # log-folder: Xvfb, openbox and xcompmgr, and a fresh user
   start_desktop "$1"
   fresh_user
 }
+# The notifications dunst has shown, once one of them holds `text` (or after 5 s): the
+# history holds those that were closed.
+dunst_notices_with() { # text
+  local notices=
+  for _ in $(seq 50); do
+    dunstctl close-all 2>/dev/null
+    notices=$(dunstctl history 2>/dev/null)
+    grep -q "$1" <<<"$notices" && break
+    sleep 0.1
+  done
+  echo "$notices"
+}
