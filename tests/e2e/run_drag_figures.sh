@@ -13,8 +13,8 @@
 # Gromit-MPX, when installed, makes the same drags for its figures; a baseline binary given as a
 # fourth argument does too. The sanitizers slow Markora alone: under them the figures that
 # depend on speed (CPU against Gromit-MPX, latency's 99th percentile, the zigzag) are printed,
-# not checked. Against Gromit-MPX the check is loose (at most half again its CPU): the two are
-# close, and a loaded machine moves both by more than the difference.
+# not checked. Against Gromit-MPX the check is loose (at most half again its CPU, the median over
+# the drawing sizes): the two are close, and a loaded machine moves both by more than the difference.
 set -uo pipefail
 markora=$1 probe=$2 out=$3 baseline=${4:-}
 mkdir -p "$out"
@@ -228,17 +228,22 @@ ink_median_ms=16.7 ink_p99_ms=1e9 zigzag_checked=false
 markora_figures opengl true 0
 
 if $have_gromit; then
+  ratios=()
   for n in "${strokes_list[@]}"; do
     ours=$(awk -v n="$n" '$1 == "markora" && $3 == n {print $12}' "$out/figures.txt")
     theirs=$(awk -v n="$n" '$1 == "gromit" && $3 == n {print $12}' "$out/figures.txt")
     [[ -n $ours && -n $theirs ]] || continue
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.2f", a / b}')
     echo "over $n strokes a drag costs $ours ms of CPU, Gromit-MPX's $theirs ms: $ratio of it"
-    if ! $sanitized; then
-      awk -v r="$ratio" 'BEGIN {exit !(r <= 1.5)}' && pass "over $n strokes Markora's CPU is at most half again Gromit-MPX's" \
-        || fail "over $n strokes Markora's CPU is $ratio of Gromit-MPX's"
-    fi
+    ratios+=("$ratio")
   done
+  # The median over the drawing sizes: one drag that a busy moment slowed does not decide it.
+  if ((${#ratios[@]})) && ! $sanitized; then
+    median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{r[NR] = $1} END {printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2}')
+    awk -v r="$median" 'BEGIN {exit !(r <= 1.5)}' \
+      && pass "Markora's CPU per drag is $median of Gromit-MPX's (median over the drawing sizes), at most half again" \
+      || fail "Markora's CPU per drag is $median of Gromit-MPX's (median over the drawing sizes)"
+  fi
 else
   echo "note: no comparison with Gromit-MPX (not installed, or under the sanitizers)"
 fi
