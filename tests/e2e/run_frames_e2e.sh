@@ -47,16 +47,18 @@ ldd "$markora" 2>/dev/null | grep -q libasan && sanitized=1
 hz=$(getconf CLK_TCK)
 # With a goal, a figure between the goal and `percent` passes with a note: on a quiet machine the
 # tutorial's pages run at full frame rate and come close to their 10% goal.
+hundredths() { awk -v p="$1" 'BEGIN { printf "%d", p * 100 }'; } # a percent such as 0.5
 cpu_below() { # what percent seconds [goal]: Markora's own CPU over `seconds`, under `percent` of one core
-  local before after used
+  local before after used limit goal
   before=$(ticks "$markora_pid")
   sleep "$3"
   after=$(ticks "$markora_pid")
   used=$(((after - before) * 100 * 100 / ($3 * hz))) # hundredths of a percent
+  limit=$(hundredths "$2") goal=$(hundredths "${4:-0}")
   local shown="$((used / 100)).$(printf %02d $((used % 100)))%"
-  if [[ -n ${4:-} ]] && ((used >= $4 * 100 && used < $2 * 100)); then
+  if [[ -n ${4:-} ]] && ((used >= goal && used < limit)); then
     echo "note: $1 uses $shown of one core, over its $4% goal (under $2%)"
-  elif ((used < $2 * 100)); then
+  elif ((used < limit)); then
     pass "$1 uses $shown of one core (under $2%)"
   elif ((sanitized)); then
     echo "note: $1 uses $shown of one core under the sanitizers (over $2%, not held against it)"
@@ -121,13 +123,16 @@ if tutorial_shown; then
     import -window root "$out/02-tutorial-page-$page.png"
     cpu_below "tutorial page $((page + 1))" 15 10 10
   done
-  # Next on the last page closes the tutorial: its pictures must stop with it.
-  xdotool key --window "$tutorial" Return
+  # Next on the last page closes the tutorial: its pictures must stop with it. The key goes to
+  # the focused window: `key --window` on a window its press closes leaves the server holding
+  # Return, whose auto-repeat then wakes Markora 25 times a second.
+  xdotool windowactivate --sync "$tutorial" 2>/dev/null || xdotool windowfocus "$tutorial"
+  xdotool key Return
   for _ in $(seq 100); do tutorial_shown || break; sleep 0.1; done
   tutorial_shown && fail "Next on the last page left the tutorial open"
   sleep 1
   import -window root "$out/02-tutorial-closed.png"
-  cpu_below "Markora after the tutorial closed" 2 5
+  cpu_below "Markora after the tutorial closed" 1 5 0.5
 else
   fail "a first start shows no tutorial"
   diagnose "$markora_pid" "$out/markora-tutorial.log"

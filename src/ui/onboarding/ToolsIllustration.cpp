@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -24,6 +25,75 @@ constexpr double kStackSpacing = 18;
 constexpr int kColumns = 3;
 constexpr int kSegments = 96;
 
+// Points along a path of lines and cubics by the fraction of its length, as
+// QPainterPath::pointAtPercent finds them, with each piece's length measured once rather than
+// at every point.
+class PathWalk {
+public:
+    explicit PathWalk(const QPainterPath& path)
+    {
+        for (int i = 1; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            Piece piece{{path.elementAt(i - 1), e, e, e}, 0, false};
+            QPainterPath alone(piece.points[0]);
+            if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                piece.points[2] = path.elementAt(i + 1);
+                piece.points[3] = path.elementAt(i + 2);
+                piece.curve = true;
+                alone.cubicTo(piece.points[1], piece.points[2], piece.points[3]);
+                i += 2;
+            } else if (e.isLineTo()) {
+                alone.lineTo(e);
+            } else {
+                continue;
+            }
+            piece.length = alone.length();
+            m_total += piece.length;
+            m_pieces.push_back(piece);
+        }
+        m_first = path.isEmpty() ? QPointF() : QPointF(path.elementAt(0));
+        m_last = m_pieces.empty() ? m_first : m_pieces.back().points[3];
+    }
+
+    QPointF at(double fraction) const
+    {
+        if (fraction <= 0 || m_pieces.empty())
+            return m_first;
+        if (fraction >= 1)
+            return m_last;
+        const double target = m_total * fraction;
+        double start = 0;
+        for (const Piece& piece : m_pieces) {
+            if (start + piece.length >= target || &piece == &m_pieces.back()) {
+                const double t = piece.length > 0 ? std::clamp((target - start) / piece.length, 0.0, 1.0) : 0.0;
+                return piece.pointAt(t);
+            }
+            start += piece.length;
+        }
+        return m_last;
+    }
+
+private:
+    struct Piece {
+        std::array<QPointF, 4> points;
+        double length;
+        bool curve;
+        QPointF pointAt(double t) const
+        {
+            if (!curve)
+                return points[0] + (points[3] - points[0]) * t;
+            const double u = 1 - t;
+            const QPointF a = points[0] * u + points[1] * t, b = points[1] * u + points[2] * t,
+                          c = points[2] * u + points[3] * t;
+            return (a * u + b * t) * u + (b * u + c * t) * t;
+        }
+    };
+    std::vector<Piece> m_pieces;
+    double m_total = 0;
+    QPointF m_first;
+    QPointF m_last;
+};
+
 // The part of `path` from its start to the fraction `t` of its length.
 QPainterPath trimmed(const QPainterPath& path, double t)
 {
@@ -31,10 +101,11 @@ QPainterPath trimmed(const QPainterPath& path, double t)
     t = std::clamp(t, 0.0, 1.0);
     if (t <= 0)
         return part;
-    part.moveTo(path.pointAtPercent(0));
+    const PathWalk walk(path);
+    part.moveTo(walk.at(0));
     const int steps = std::max(1, int(std::ceil(kSegments * t)));
     for (int i = 1; i <= steps; ++i)
-        part.lineTo(path.pointAtPercent(t * i / steps));
+        part.lineTo(walk.at(t * i / steps));
     return part;
 }
 
@@ -67,6 +138,23 @@ QPainterPath line(QPointF from, QPointF to)
     return path;
 }
 
+constexpr double kGridHeight = 2 * kTile + kTileSpacing;
+constexpr double kGridWidth = kColumns * kTile + (kColumns - 1) * kTileSpacing;
+constexpr double kTop = -(kGridHeight + kStackSpacing + ToolsIllustration::kPreviewSize.height()) / 2;
+// A selected tile grows by 8 % and casts a glow 9 points soft and 3 down.
+constexpr double kTileReach = kTile * 0.04 + 9 * 2 + 3;
+
+QRectF tileGrid()
+{
+    return {-kGridWidth / 2, kTop, kGridWidth, kGridHeight};
+}
+
+QRectF previewStrip()
+{
+    return {QPointF(-ToolsIllustration::kPreviewSize.width() / 2, kTop + kGridHeight + kStackSpacing),
+        ToolsIllustration::kPreviewSize};
+}
+
 } // namespace
 
 ToolsIllustration::ToolsIllustration(QWidget* parent)
@@ -79,17 +167,33 @@ ToolsIllustration::ToolsIllustration(QWidget* parent)
             [this] {
                 m_progress.setValue(0);
                 m_progress.animateTo(1, kDraw);
-                update();
+                updatePreview();
             }},
         {1300ms, [this] { select((m_selectedIndex + 1) % int(tools.size())); }},
         {250ms, {}},
     });
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         m_tiles[i] = std::make_unique<AnimatedValue>(i == 0 ? 1 : 0, this);
-        connect(m_tiles[i].get(), &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(m_tiles[i].get(), &AnimatedValue::valueChanged, this, &ToolsIllustration::updateTiles);
     }
-    connect(&m_progress, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_crossFade, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_progress, &AnimatedValue::valueChanged, this, &ToolsIllustration::updatePreview);
+    connect(&m_crossFade, &AnimatedValue::valueChanged, this, &ToolsIllustration::updatePreview);
+}
+
+QRectF ToolsIllustration::motionArea() const
+{
+    return tileGrid().adjusted(-kTileReach, -kTileReach, kTileReach, kTileReach).united(previewStrip());
+}
+
+void ToolsIllustration::updateTiles()
+{
+    update(widgetArea(tileGrid().adjusted(-kTileReach, -kTileReach, kTileReach, kTileReach)));
+}
+
+// Strokes reach past the strip's box by their round caps only, which stay inside it.
+void ToolsIllustration::updatePreview()
+{
+    update(widgetArea(previewStrip()));
 }
 
 ToolsIllustration::~ToolsIllustration() = default;
@@ -104,7 +208,8 @@ void ToolsIllustration::select(int index)
     m_selectedIndex = index;
     m_crossFade.setValue(0);
     m_crossFade.animateTo(1, kCrossFade);
-    update();
+    updateTiles();
+    updatePreview();
 }
 
 QPicture ToolsIllustration::toolPreview(int index, double progress)
@@ -181,16 +286,11 @@ QPicture ToolsIllustration::toolPreview(int index, double progress)
 
 void ToolsIllustration::paintIllustration(QPainter& painter)
 {
-    const double gridHeight = 2 * kTile + kTileSpacing;
-    const double gridWidth = kColumns * kTile + (kColumns - 1) * kTileSpacing;
-    const double total = gridHeight + kStackSpacing + kPreviewSize.height();
-    const double top = -total / 2;
-
     for (int index = 0; index < int(tools.size()); ++index) {
         const int row = index / kColumns;
         const int column = index % kColumns;
         const QRectF tile(
-            -gridWidth / 2 + column * (kTile + kTileSpacing), top + row * (kTile + kTileSpacing), kTile, kTile);
+            -kGridWidth / 2 + column * (kTile + kTileSpacing), kTop + row * (kTile + kTileSpacing), kTile, kTile);
         const double s = m_tiles[size_t(index)]->value();
         const double on = std::clamp(s, 0.0, 1.0);
         painter.save();
@@ -212,8 +312,7 @@ void ToolsIllustration::paintIllustration(QPainter& painter)
         painter.restore();
     }
 
-    const QRectF strip(
-        -kPreviewSize.width() / 2, top + gridHeight + kStackSpacing, kPreviewSize.width(), kPreviewSize.height());
+    const QRectF strip = previewStrip();
     painter.fillPath(ContinuousShape::roundedRect(strip, 8), BrandStyle::white(0.04));
     const double fade = std::clamp(m_crossFade.value(), 0.0, 1.0);
     const auto drawPreview = [&](int index, double opacity) {

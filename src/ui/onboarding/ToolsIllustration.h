@@ -40,9 +40,13 @@ public:
     static QPicture toolPreview(int index, double progress);
 
     void paintIllustration(QPainter& painter) override;
+    QRectF motionArea() const override;
 
 private:
     void select(int index);
+    // Repaints the part that moves: the tiles, or the strip's stroke.
+    void updateTiles();
+    void updatePreview();
 
     int m_selectedIndex = 0;
     int m_previousIndex = -1;

@@ -7,9 +7,14 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 constexpr double kDiscSide = 96;
+constexpr double kRingMaxScale = 1.2;
+// Room in a ring's image for the half of its line outside the circle and its antialiasing.
+constexpr double kRingMargin = 2;
 
 RepeatingEase ringMotion(int index)
 {
@@ -32,7 +37,7 @@ WelcomeIllustration::WelcomeIllustration(QWidget* parent)
 // The widest ring at its widest, and the disc's glow at the bottom of its float.
 QRectF WelcomeIllustration::motionArea() const
 {
-    const double ringHalf = (96 + 40 * 2) * 1.2 / 2 + 1;
+    const double ringHalf = (96 + 40 * 2) * kRingMaxScale / 2 + 1;
     return QRectF(-ringHalf, -ringHalf, 2 * ringHalf, 2 * ringHalf);
 }
 
@@ -58,7 +63,8 @@ WelcomeIllustration::Ring WelcomeIllustration::ring(int index) const
     if (!m_pulse)
         return {side, 0.88, 0.65};
     const double t = m_clock.seconds();
-    return {side, repeatingValue(0.88, 1.2, ringMotion(index), t), repeatingValue(0.65, 0, ringMotion(index), t)};
+    return {
+        side, repeatingValue(0.88, kRingMaxScale, ringMotion(index), t), repeatingValue(0.65, 0, ringMotion(index), t)};
 }
 
 double WelcomeIllustration::discOffset() const
@@ -78,9 +84,42 @@ WelcomeIllustration::SparkleLook WelcomeIllustration::sparkle(int index) const
     return {QPointF(row.x, row.y + repeatingValue(5, -5, motion, t)), repeatingValue(0.2, 0.85, motion, t)};
 }
 
+const QImage& WelcomeIllustration::ringImage(int index, double dpr)
+{
+    QImage& image = m_rings[size_t(index)];
+    // Drawn at the ring's widest: every frame then shrinks it, which keeps the line sharp.
+    const double pixels = kRingMaxScale * dpr;
+    const double side = 96 + 40 * index;
+    const double span = side + 2 * kRingMargin;
+    const int length = int(std::ceil(span * pixels));
+    if (image.width() == length && image.devicePixelRatio() == pixels)
+        return image;
+    image = QImage(length, length, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixels);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(span / 2, span / 2);
+    const QRectF frame(-side / 2, -side / 2, side, side);
+    QColor from = OnboardingStyle::coral();
+    from.setAlphaF(0.45f);
+    QColor to = OnboardingStyle::pink();
+    to.setAlphaF(0.12f);
+    QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    QPen pen(QBrush(gradient), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Stroked along the path: half the line lies outside the frame.
+    painter.drawEllipse(frame);
+    return image;
+}
+
 void WelcomeIllustration::paintIllustration(QPainter& painter)
 {
-    const QColor coral = OnboardingStyle::coral();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     for (int i = 0; i < 3; ++i) {
         const Ring look = ring(i);
         if (look.opacity <= 0)
@@ -88,23 +127,12 @@ void WelcomeIllustration::paintIllustration(QPainter& painter)
         painter.save();
         OnboardingStyle::fade(painter, look.opacity);
         painter.scale(look.scale, look.scale);
-        const QRectF frame(-look.side / 2, -look.side / 2, look.side, look.side);
-        QColor from = coral;
-        from.setAlphaF(0.45f);
-        QColor to = OnboardingStyle::pink();
-        to.setAlphaF(0.12f);
-        QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
-        gradient.setColorAt(0, from);
-        gradient.setColorAt(1, to);
-        QPen pen(QBrush(gradient), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        // Stroked along the path: half the line lies outside the frame.
-        painter.drawEllipse(frame);
+        const double span = look.side + 2 * kRingMargin;
+        painter.drawImage(QRectF(-span / 2, -span / 2, span, span), ringImage(i, dpr));
         painter.restore();
     }
 
+    const QColor coral = OnboardingStyle::coral();
     const QRectF disc(-kDiscSide / 2, -kDiscSide / 2 + discOffset(), kDiscSide, kDiscSide);
     QPainterPath circle;
     circle.addEllipse(disc);

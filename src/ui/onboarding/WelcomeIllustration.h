@@ -3,6 +3,8 @@
 #include "ui/AnimationClock.h"
 #include "ui/onboarding/OnboardingIllustration.h"
 
+#include <QImage>
+
 #include <array>
 
 // The first page: a gradient disc with a pencil bobbing in front of three swelling rings, with
@@ -53,7 +55,11 @@ protected:
     void stopMotion() override;
 
 private:
+    // Ring `index` stroked once at its widest and this pixel ratio, then stretched each frame.
+    const QImage& ringImage(int index, double dpr);
+
     AnimationClock m_clock;
+    std::array<QImage, 3> m_rings;
     bool m_pulse = false;
     bool m_float = false;
 };
