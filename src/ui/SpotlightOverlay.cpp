@@ -37,10 +37,13 @@ QRect holeRect(QPointF center, double radius)
 // rings of one alpha each, so a row of it is a few runs whose ends are found, not each pixel.
 constexpr int kTopLevel = int(255 * SpotlightOverlay::kDimAlpha + 0.5);
 
-// start[k]: the squared distance from which a pixel's alpha is at least k.
+// Levels tested at once when rings are narrower than a pixel.
+constexpr int kStepsAtOnce = 4;
+
+// start[k]: the squared distance from which a pixel's alpha is at least k; none past the top.
 struct Rings {
     double radius = -1;
-    std::array<double, kTopLevel + 1> start{};
+    std::array<double, kTopLevel + 1 + kStepsAtOnce> start{};
 };
 
 const Rings& ringsFor(double radius)
@@ -59,44 +62,46 @@ const Rings& ringsFor(double radius)
         }
         rings.start[size_t(k)] = hi * hi;
     }
+    std::fill(rings.start.begin() + kTopLevel + 1, rings.start.end(), HUGE_VAL);
     rings.radius = radius;
     return rings;
 }
 
-// One row `dy2` squared pixels from the centre's row. Every pixel's alpha comes from one test,
+// The hole's rows, one at a time. Every pixel's alpha comes from one test,
 // (j + 0.5)² + dy2 >= start[k], so a part of a row gets the same pixels as the whole row.
-class HoleRow {
+class HoleRows {
 public:
     static constexpr int kWalk = 4;
 
-    HoleRow(const Rings& rings, double dy2)
+    explicit HoleRows(const Rings& rings)
         : m_start(rings.start)
-        , m_dy2(dy2)
     {
+    }
+
+    // Moves to the row `dy` pixel centres below the centre's.
+    void setRow(double dy)
+    {
+        m_dy2 = dy * dy;
+        ++m_row;
     }
 
     // Fills pixels j in [from, to) of one side, j counted outward from the centre, a run of one
     // alpha at a time. Narrow rings are walked pixel by pixel, wide ones jumped by a square root.
-    template <typename Fill> void fillSide(int from, int to, Fill fill) const
+    template <typename Fill> void fillSide(int from, int to, Fill fill)
     {
         if (from >= to)
             return;
         const int last = levelAt(to - 1);
         int level = levelAt(from);
         for (int j = from; j < to;) {
-            int end = to;
-            if (level < last) {
-                end = j + 1;
-                if (end + kWalk < to && !reaches(end + kWalk, level + 1))
-                    end = std::clamp(firstAt(level + 1), end, to - 1);
-                else
-                    while (!reaches(end, level + 1))
-                        ++end;
-            }
+            int end = j + 1;
+            if (level == last)
+                end = to;
+            else if (end + kWalk < to && !reaches(end + kWalk, level + 1))
+                end = std::clamp(firstAt(level + 1), end, to - 1);
             fill(j, end, level);
             j = end;
-            while (level < last && reaches(j, level + 1))
-                ++level;
+            level = levelFrom(j, level);
         }
     }
 
@@ -109,10 +114,50 @@ private:
     int levelAt(int j) const
     {
         const double dx = j + 0.5;
-        return int(std::upper_bound(m_start.begin() + 1, m_start.end(), dx * dx + m_dy2) - m_start.begin()) - 1;
+        const auto steps = m_start.begin() + 1;
+        return int(std::upper_bound(steps, steps + kTopLevel, dx * dx + m_dy2) - steps);
     }
-    // The first j whose pixel reaches `level`: sqrt's guess, settled by the test itself.
-    int firstAt(int level) const
+    // The level of pixel j from one at or below it; counted, not branched on, as the steps it
+    // climbs vary from pixel to pixel.
+    int levelFrom(int j, int level) const
+    {
+        const double dx = j + 0.5, d2 = dx * dx + m_dy2;
+        for (;;) {
+            const double* next = m_start.data() + level + 1;
+            int gain = 0;
+            for (int i = 0; i < kStepsAtOnce; ++i)
+                gain += int(d2 >= next[i]);
+            level += gain;
+            if (gain < kStepsAtOnce)
+                return level;
+        }
+    }
+    // The first j whose pixel reaches `level`, found once a row for both sides. The row before's
+    // is a close guess where a ring's edge is steep; the test settles it either way.
+    int firstAt(int level)
+    {
+        int& end = m_end[size_t(level)];
+        int& row = m_endRow[size_t(level)];
+        if (row == m_row)
+            return end;
+        if (row == m_row - 1) {
+            int j = end;
+            for (int step = 0; step < kHintSteps; ++step) {
+                if (!reaches(j, level))
+                    ++j;
+                else if (j > 0 && reaches(j - 1, level))
+                    --j;
+                else {
+                    row = m_row;
+                    return end = j;
+                }
+            }
+        }
+        row = m_row;
+        return end = solve(level);
+    }
+    // The square root's guess, settled by the test itself.
+    int solve(int level) const
     {
         const double m = m_start[size_t(level)] - m_dy2;
         int j = m <= 0.25 ? 0 : int(std::ceil(std::sqrt(m) - 0.5));
@@ -123,8 +168,12 @@ private:
         return j;
     }
 
-    const std::array<double, kTopLevel + 1>& m_start;
-    double m_dy2;
+    static constexpr int kHintSteps = 3;
+
+    const std::array<double, kTopLevel + 1 + kStepsAtOnce>& m_start;
+    double m_dy2 = 0;
+    int m_row = 0;
+    std::array<int, kTopLevel + 1> m_end{}, m_endRow{};
 };
 
 // Black at `level`, premultiplied; four pixels a store, which the compiler does not do itself.
@@ -139,6 +188,23 @@ void fillRun(QRgb* pixels, int count, int level)
         pixels[i] = pixel;
 }
 
+// One row of `width` pixels with the centre's column at `mid`; j runs outward from it both ways.
+// The left side mirrors the right, so it is copied where the right has it and worked out beyond.
+void fillRow(HoleRows& row, QRgb* line, int mid, int width)
+{
+    const int rightFrom = std::max(0, -mid), rightTo = width - mid;
+    const int leftFrom = std::max(0, mid - width), leftTo = mid;
+    row.fillSide(
+        rightFrom, rightTo, [&](int from, int to, int level) { fillRun(line + (mid + from), to - from, level); });
+    const int copyFrom = std::clamp(std::max(leftFrom, rightFrom), leftFrom, std::max(leftFrom, leftTo));
+    const int copyTo = std::clamp(std::min(leftTo, rightTo), copyFrom, std::max(copyFrom, leftTo));
+    if (copyFrom < copyTo)
+        std::reverse_copy(line + (mid + copyFrom), line + (mid + copyTo), line + (mid - copyTo));
+    const auto left = [&](int from, int to, int level) { fillRun(line + (mid - to), to - from, level); };
+    row.fillSide(leftFrom, copyFrom, left);
+    row.fillSide(copyTo, leftTo, left);
+}
+
 // Rows painted per image: few calls, and the buffer stays in cache.
 constexpr int kStripRows = 16;
 
@@ -149,21 +215,14 @@ void paintHole(QPainter& painter, const QRect& span, QPoint center, double radiu
     static QImage strip;
     if (strip.width() < span.width())
         strip = QImage(span.width(), kStripRows, QImage::Format_ARGB32_Premultiplied);
-    const Rings& rings = ringsFor(radius);
+    HoleRows row(ringsFor(radius));
     uchar* const bits = strip.bits();
     const qsizetype stride = strip.bytesPerLine();
     for (int top = span.top(); top <= span.bottom(); top += kStripRows) {
         const int rows = std::min(kStripRows, span.bottom() + 1 - top);
         for (int r = 0; r < rows; ++r) {
-            const double dy = top + r + 0.5 - center.y();
-            QRgb* const line = reinterpret_cast<QRgb*>(bits + r * stride);
-            // Index of the centre's column; j runs outward from it both ways.
-            const int mid = center.x() - span.left();
-            const HoleRow row(rings, dy * dy);
-            row.fillSide(std::max(0, -mid), span.width() - mid,
-                [&](int from, int to, int level) { fillRun(line + (mid + from), to - from, level); });
-            row.fillSide(std::max(0, mid - span.width()), mid,
-                [&](int from, int to, int level) { fillRun(line + (mid - to), to - from, level); });
+            row.setRow(top + r + 0.5 - center.y());
+            fillRow(row, reinterpret_cast<QRgb*>(bits + r * stride), center.x() - span.left(), span.width());
         }
         painter.drawImage(QPoint(span.left(), top), strip, QRect(0, 0, span.width(), rows));
     }
