@@ -88,8 +88,8 @@ TEST_F(Layers, SpotlightDimsEverythingButItsHole)
     EXPECT_DOUBLE_EQ(spot.dimAlphaAt(500), 0.72);
 }
 
-// Wide holes are stretched from a smaller image: the dim must still follow the radius, and a
-// repaint of a part must equal the whole.
+// Wide holes are as cheap as narrow ones: the dim must still follow the radius, and a repaint
+// of a part must equal the whole.
 TEST_F(Layers, SpotlightKeepsItsShapeAndPartsAtEverySize)
 {
     // The whiteboard under it, opaque, as the window's pixels are kept.
