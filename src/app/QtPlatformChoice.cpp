@@ -13,8 +13,18 @@ std::optional<QByteArray> QtPlatformChoice::forced(const QByteArray& display, co
     return QByteArray("xcb");
 }
 
+namespace {
+bool g_shmOffByUs = false;
+}
+
 bool QtPlatformChoice::apply()
 {
+    // The backing store's shared-memory image makes Qt wait for the X server once a frame
+    // before it paints again; what a drag repaints is small enough to send over the socket.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+        g_shmOffByUs = true;
+    }
     const QByteArray display = qgetenv("DISPLAY");
     const auto platform = forced(display, qgetenv("QT_QPA_PLATFORM"));
     if (!platform)
@@ -30,4 +40,12 @@ bool QtPlatformChoice::apply()
         std::fflush(stdout);
     }
     return true;
+}
+
+void QtPlatformChoice::started()
+{
+    // Read as the X connection opens; programs we start get their own choice back.
+    if (g_shmOffByUs)
+        qunsetenv("QT_XCB_NO_MITSHM");
+    g_shmOffByUs = false;
 }

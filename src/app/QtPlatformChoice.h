@@ -13,4 +13,6 @@ struct QtPlatformChoice {
     // Sets it, and says so once when a Wayland session is in play. False, with a line saying
     // why, when the X display it names cannot be reached.
     static bool apply();
+    // Once the application has opened its display: takes back what apply() set only for Qt.
+    static void started();
 };

@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
     if (!QtPlatformChoice::apply())
         return 1;
     QApplication app(argc, argv);
+    QtPlatformChoice::started();
     // The xcb platform turns this on as the application starts, and then drops every queued
     // pointer motion but the last: a stroke needs each sample that queued while the program was busy.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);

@@ -9,6 +9,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 
@@ -36,5 +37,8 @@ bool X11Platform::install()
     WindowSystem::setShared(windows);
     ScreenCapturer::setShared(new X11ScreenCapturer(connection, root, 0));
     X11BlurBehind::install(connection);
+    // Otherwise Qt queues each event it reads and wakes its own loop a second time to hand it
+    // over: three more system calls per pointer sample, most of the program's CPU in a drag.
+    QWindowSystemInterface::setSynchronousWindowSystemEvents(true);
     return true;
 }
