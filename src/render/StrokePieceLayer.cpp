@@ -9,11 +9,26 @@
 
 namespace {
 
+// std::floor and std::ceil to int without the library calls. Beyond a billion pixels the
+// value only ever meets the image's bounds, so it is held there.
+constexpr double kFarthest = 1 << 30;
+
+int floorToInt(double v)
+{
+    const int i = int(std::clamp(v, -kFarthest, kFarthest));
+    return i > v ? i - 1 : i;
+}
+
+int ceilToInt(double v)
+{
+    const int i = int(std::clamp(v, -kFarthest, kFarthest));
+    return i < v ? i + 1 : i;
+}
+
 // QRectF(x, y, w, h).toAlignedRect(), without the call: it runs a few times a piece.
 QRect alignedRect(double x, double y, double w, double h)
 {
-    const int left = int(std::floor(x)), top = int(std::floor(y));
-    return QRect(QPoint(left, top), QPoint(int(std::ceil(x + w)) - 1, int(std::ceil(y + h)) - 1));
+    return QRect(QPoint(floorToInt(x), floorToInt(y)), QPoint(ceilToInt(x + w) - 1, ceilToInt(y + h) - 1));
 }
 
 } // namespace
