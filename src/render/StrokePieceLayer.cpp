@@ -112,6 +112,7 @@ void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, Q
     };
     const double radius = std::max(width, 0.0) / 2.0 * m_dpr;
     const double outer = radius + 0.5;
+    constexpr double kHair = 1.0 / 1024;
     // Within this of a chord a pixel is fully covered: no root to take.
     const double inner2 = outer > 1 ? (outer - 1) * (outer - 1) : -1;
     const QRgb opaque = colour.rgb();
@@ -124,12 +125,15 @@ void StrokePieceLayer::stamp(const ElementPainter::Piece& piece, double width, Q
     for (int i = 0; i < chords; ++i) {
         const QPointF b = chordEnd(i + 1), ab = b - a;
         const double length2 = ab.x() * ab.x() + ab.y() * ab.y();
-        const double boxLeft = std::min(a.x(), b.x()) - outer, boxTop = std::min(a.y(), b.y()) - outer;
-        const QRect box = alignedRect(
-            boxLeft, boxTop, std::max(a.x(), b.x()) + outer - boxLeft, std::max(a.y(), b.y()) + outer - boxTop);
-        // The box within the piece's reach; an empty overlap leaves no rows or columns.
-        const int left = std::max(box.left(), r.left()), right = std::min(box.right(), r.right());
-        const int top = std::max(box.top(), r.top()), bottom = std::min(box.bottom(), r.bottom());
+        // Only pixels whose centres lie within `outer` of the chord's bounds can be reached: the
+        // bounds grow by a hair more, so no rounding of a distance below can tell otherwise.
+        const double lowX = std::min(a.x(), b.x()) - outer - kHair, highX = std::max(a.x(), b.x()) + outer + kHair;
+        const double lowY = std::min(a.y(), b.y()) - outer - kHair, highY = std::max(a.y(), b.y()) + outer + kHair;
+        // Within the piece's reach too; an empty overlap leaves no rows or columns.
+        const int left = std::max(floorToInt(lowX - 0.5) + 1, r.left());
+        const int right = std::min(ceilToInt(highX - 0.5) - 1, r.right());
+        const int top = std::max(floorToInt(lowY - 0.5) + 1, r.top());
+        const int bottom = std::min(ceilToInt(highY - 0.5) - 1, r.bottom());
         for (int y = top; y <= bottom; ++y) {
             auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
             const double ay = y + 0.5 - a.y();
