@@ -368,8 +368,9 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
         return;
     // Only a laser reads the clock.
     QDateTime now;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The painter's state is saved only for elements painted afresh: the stroke being drawn,
+    // alone on most frames, changes nothing but the antialiasing it is drawn with.
+    bool saved = false;
     for (qsizetype i = m_inLayer.size(); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
         if (element->tool == DrawingTool::laserPointer && !now.isValid())
@@ -379,12 +380,24 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
         const QRectF bounds = known ? m_lastPreviewBounds : ElementPainter::paintBounds(element);
         if (!bounds.intersects(area))
             continue;
-        if (known && m_liveActive)
+        if (known && m_liveActive) {
+            const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+            if (!smooth)
+                painter.setRenderHint(QPainter::Antialiasing);
             m_live.draw(painter, area.intersected(bounds), ElementPainter::pieceOpacity(element.fields()));
-        else
-            ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
+            if (!smooth)
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            continue;
+        }
+        if (!saved) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            saved = true;
+        }
+        ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
     }
-    painter.restore();
+    if (saved)
+        painter.restore();
 }
 
 void DrawingCanvas::paintUncached(QPainter& painter) const

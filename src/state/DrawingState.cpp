@@ -5,13 +5,14 @@
 #include "state/ColorHex.h"
 #include "state/SettingsStore.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QRandomGenerator>
 #include <QVariant>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,10 +33,12 @@ QUuid freshId()
 {
     std::array<quint32, 4> words{};
     QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
-    QByteArray bytes(reinterpret_cast<const char*>(words.data()), int(sizeof(words)));
+    // On the stack: the preview takes a fresh id with every point.
+    std::array<char, sizeof(words)> bytes;
+    std::memcpy(bytes.data(), words.data(), sizeof(words));
     bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = char((bytes[8] & 0x3f) | 0x80); // the RFC 4122 variant
-    return QUuid::fromRfc4122(bytes);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 double snap(double value, double grid)

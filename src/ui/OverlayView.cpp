@@ -148,8 +148,14 @@ void OverlayView::paintEvent(QPaintEvent* event)
     // A no-op unless the size changed or a new display brought a new pixel ratio.
     setCanvasGeometry();
     QPainter painter(this);
+    const QRegion& region = event->region();
+    // The painter comes clipped to the region: a lone rectangle needs no clip or saved state.
+    if (region.rectCount() == 1) {
+        paintLayers(painter, region.boundingRect());
+        return;
+    }
     // Separate rectangles are painted apart, so two small far-off changes stay small.
-    for (const QRect& rect : event->region()) {
+    for (const QRect& rect : region) {
         painter.save();
         painter.setClipRect(rect);
         paintLayers(painter, rect);

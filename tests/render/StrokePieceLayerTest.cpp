@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,6 +66,70 @@ TEST(StrokePieceLayer, PiecesLookLikeQPaintersStrokeOfTheWholeCurve)
         // Only the edge ramp may differ, and by little: no gap, no seam, nothing out of place.
         EXPECT_LE(d.largest, 56);
         EXPECT_LT(d.share, 0.05);
+    }
+}
+
+// Device pixels from the pixel's centre to the piece's curve, by dense sampling.
+double pixelsToCurve(const ElementPainter::Piece& piece, QPointF centre, double dpr)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (int i = 0; i <= 4000; ++i) {
+        const double t = i / 4000.0;
+        const QPointF on = piece.curved
+            ? (1 - t) * (1 - t) * piece.start + 2 * (1 - t) * t * piece.bend + t * t * piece.end
+            : piece.start + (piece.end - piece.start) * t;
+        nearest = std::min(nearest, std::hypot(on.x() - centre.x(), on.y() - centre.y()) * dpr);
+    }
+    return nearest;
+}
+
+TEST(StrokePieceLayer, EveryPixelWithinThePiecesReachIsPaintedAndNoneBeyond)
+{
+    struct Case {
+        ElementPainter::Piece piece;
+        double width, dpr;
+    };
+    // Ends on whole and half pixels, where a pixel's centre lies right at the reach.
+    const Case cases[] = {
+        {{{20, 20}, {20, 20}, {30, 20}, false}, 3, 1},
+        {{{20.5, 20.5}, {20.5, 20.5}, {20.5, 31.5}, false}, 2, 1},
+        {{{20, 20}, {20, 20}, {27, 29}, false}, 3, 1.5},
+        {{{20, 20}, {20, 20}, {20, 20}, false}, 5, 2},
+        {{{20, 40}, {35, 20}, {50, 40}, true}, 3, 1},
+        {{{20.25, 40.5}, {30, 35}, {42, 40.5}, true}, 7.5, 1.5},
+    };
+    for (const Case& c : cases) {
+        StrokePieceLayer layer;
+        layer.setGeometry(kSize * c.dpr, c.dpr);
+        layer.stamp(c.piece, c.width, kColour);
+        QImage image = blank(c.dpr);
+        {
+            QPainter painter(&image);
+            layer.draw(painter, QRectF(QPointF(0, 0), kSize), 1.0);
+        }
+        // Coverage falls to nothing over the outer half pixel; the chords stray 0.05 from the curve.
+        const double reach = c.width / 2 * c.dpr + 0.5;
+        int inside = 0, outside = 0;
+        const QRect around = QRectF(c.piece.start, c.piece.end)
+                                 .normalized()
+                                 .united(QRectF(c.piece.bend, QSizeF(0, 0)))
+                                 .toAlignedRect()
+                                 .adjusted(-3 - int(c.width), -3 - int(c.width), 3 + int(c.width), 3 + int(c.width));
+        EXPECT_EQ(image.pixel(0, 0), 0u) << "nothing far off";
+        for (int y = int(around.top() * c.dpr); y <= int(around.bottom() * c.dpr); ++y)
+            for (int x = int(around.left() * c.dpr); x <= int(around.right() * c.dpr); ++x) {
+                const double d = pixelsToCurve(c.piece, QPointF(x + 0.5, y + 0.5) / c.dpr, c.dpr);
+                const int alpha = qAlpha(image.pixel(x, y));
+                if (d < reach - 0.1) {
+                    ++inside;
+                    EXPECT_GT(alpha, 0) << "pixel " << x << "," << y << " at " << d << " width " << c.width;
+                } else if (d > reach + 0.1) {
+                    ++outside;
+                    EXPECT_EQ(alpha, 0) << "pixel " << x << "," << y << " at " << d << " width " << c.width;
+                }
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_GT(outside, 0);
     }
 }
 
