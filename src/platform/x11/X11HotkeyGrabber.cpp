@@ -25,6 +25,8 @@ X11HotkeyGrabber::X11HotkeyGrabber(xcb_connection_t* connection, std::uint32_t r
 {
     if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id); xkb && xkb->present)
         m_xkbFirstEvent = xkb->first_event;
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection, &xcb_input_id); xi && xi->present)
+        m_xinputOpcode = xi->major_opcode;
 }
 
 QList<std::uint16_t> X11HotkeyGrabber::lockVariants() const
@@ -67,10 +69,14 @@ int X11HotkeyGrabber::grabKeys(Grab& grab)
     // A core grab only collides with other core grabs: a desktop that binds its keys through
     // XInput 2 (mutter does) would still take the press first, and ours would never fire. Only
     // the lock-free form is asked: mutter holds some lock forms of combinations it does not bind.
-    QList<GrabbedKey> plain;
-    for (const std::uint8_t keycode : keycodes)
-        plain.append({keycode, mask});
-    refused = refused || heldThroughXInput(plain);
+    // Nothing new grabbed, nothing to probe: a switch of keyboards comes with the hotkey's own
+    // modifier, and its key would land in the probe's grab.
+    if (!added.isEmpty()) {
+        QList<GrabbedKey> plain;
+        for (const std::uint8_t keycode : keycodes)
+            plain.append({keycode, mask});
+        refused = refused || heldThroughXInput(plain);
+    }
     if (refused) {
         // Another program holds some variant: give back the ones we just got.
         ungrabKeys(added);
@@ -211,22 +217,41 @@ bool X11HotkeyGrabber::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     }
 
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
-        return false;
-    const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (key->event != m_root)
-        return false;
-    if (type == XCB_KEY_RELEASE) {
-        m_down.remove(key->detail);
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (key->event != m_root)
+            return false;
+        keyEvent(type == XCB_KEY_PRESS, key->detail, key->state);
         return true;
     }
+    // A press that came while our probe held its key arrives as an XInput 2 event.
+    if (type == XCB_GE_GENERIC && m_xinputOpcode != 0) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != m_xinputOpcode
+            || (generic->event_type != XCB_INPUT_KEY_PRESS && generic->event_type != XCB_INPUT_KEY_RELEASE))
+            return false;
+        const auto* key = reinterpret_cast<const xcb_input_key_press_event_t*>(event);
+        if (key->event != m_root)
+            return false;
+        keyEvent(
+            generic->event_type == XCB_INPUT_KEY_PRESS, std::uint8_t(key->detail), std::uint16_t(key->mods.effective));
+        return true;
+    }
+    return false;
+}
+
+void X11HotkeyGrabber::keyEvent(bool press, std::uint8_t keycode, std::uint16_t state)
+{
+    if (!press) {
+        m_down.remove(keycode);
+        return;
+    }
     for (const Grab& grab : std::as_const(m_grabs))
-        if (grab.takes(key->detail, key->state)) {
-            const bool repeat = m_down.contains(key->detail);
-            m_down.insert(key->detail);
+        if (grab.takes(keycode, state)) {
+            const bool repeat = m_down.contains(keycode);
+            m_down.insert(keycode);
             if (!repeat && onPressed)
                 onPressed(grab.combination);
-            return true;
+            return;
         }
-    return true;
 }

@@ -41,6 +41,8 @@ private:
         // The lock-free variant is among those held, so a key event's other modifiers decide.
         bool takes(std::uint8_t keycode, std::uint16_t state) const;
     };
+    // A key event on the root window, from a core grab or from our XInput 2 probe's.
+    void keyEvent(bool press, std::uint8_t keycode, std::uint16_t state);
     // Grabs what the current map asks for and lets go of the rest.
     int grabKeys(Grab& grab);
     void ungrabKeys(const QList<GrabbedKey>& keys);
@@ -57,5 +59,6 @@ private:
     QSet<std::uint8_t> m_down;
     bool m_regrabPending = false;
     std::uint8_t m_xkbFirstEvent = 0;
+    std::uint8_t m_xinputOpcode = 0;
     std::optional<QList<std::uint16_t>> m_xinputDevices;
 };
