@@ -76,7 +76,6 @@ protected:
 
 constexpr std::uint32_t kSuperL = 0xffeb;
 constexpr std::uint32_t kShiftL = 0xffe1;
-constexpr std::uint32_t kLetterP = 0x70;
 
 TEST_F(X11HotkeyGrabberTest, AHeldHotkeyIsRefusedToAnotherProgramAndFreedWhenLetGo)
 {
@@ -131,7 +130,7 @@ TEST_F(X11HotkeyGrabberTest, PressesTypedWhileKeyboardsSwitchAllFire)
     };
     const std::uint8_t super = typist.keyboard->keycodes(kSuperL).value(0);
     const std::uint8_t shift = typist.keyboard->keycodes(kShiftL).value(0);
-    const std::uint8_t p = typist.keyboard->keycodes(kLetterP).value(0);
+    const std::uint8_t p = typist.keyboard->keycodes(X11KeyMapping::keysym(kSuperShiftP)).value(0);
     ASSERT_TRUE(super && shift && p);
 
     constexpr int kChords = 60;
@@ -168,7 +167,7 @@ TEST_F(X11HotkeyGrabberTest, APressCaughtByTheXInputProbeFiresOnce)
     markora.grabber->onPressed = [&](const HotkeyCombination&) { ++fired; };
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(markora.x11.connection(), &xcb_input_id);
     ASSERT_TRUE(xi && xi->present);
-    const std::uint8_t p = markora.keyboard->keycodes(kLetterP).value(0);
+    const std::uint8_t p = markora.keyboard->keycodes(X11KeyMapping::keysym(kSuperShiftP)).value(0);
     const std::uint16_t mask = X11KeyMapping::modifierMask(kSuperShiftP.modifiers);
 
     const auto send = [&](std::uint16_t type, std::uint32_t window, std::uint8_t extension) {

@@ -96,8 +96,7 @@ QList<std::uint16_t> X11HotkeyGrabber::xinputGrabDevices()
     if (!m_xinputDevices) {
         // The devices another program's grab may name: all devices, all masters, each master keyboard.
         QList<std::uint16_t> devices;
-        const xcb_query_extension_reply_t* xi = xcb_get_extension_data(m_connection, &xcb_input_id);
-        if (xi && xi->present) {
+        if (m_xinputOpcode != 0) {
             devices << XCB_INPUT_DEVICE_ALL << XCB_INPUT_DEVICE_ALL_MASTER;
             std::unique_ptr<xcb_input_xi_query_device_reply_t, decltype(&std::free)> reply(
                 xcb_input_xi_query_device_reply(
