@@ -15,6 +15,9 @@ require_tools() { # tool...: a machine without one of them skips the test
 }
 
 failures=0
+# The sanitizers slow the program several times over; CTest then stretches every deadline by
+# this factor (never a fixed sleep: a wait returns as soon as what it waits for is there).
+patience=${MARKORA_E2E_PATIENCE:-1}
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
@@ -35,7 +38,7 @@ start_xvfb() { # log-folder: Xvfb on a display number nobody uses
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
 # A loaded machine (the sanitizer build beside other tests) can take seconds to map a window:
 # poll, and give it time.
-wait_shown() { for _ in $(seq 300); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+wait_shown() { for _ in $(seq $((300 * patience))); do canvas_shown && return 0; sleep 0.1; done; return 1; }
 # What a failed wait leaves to go on: is the program alive, what did it print, which of its
 # windows exist, and where its threads stand.
 diagnose() { # pid log
@@ -53,9 +56,9 @@ diagnose() { # pid log
   fi
   echo "---"
 }
-wait_hidden() { for _ in $(seq 150); do canvas_shown || return 0; sleep 0.1; done; return 1; }
+wait_hidden() { for _ in $(seq $((150 * patience))); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 wait_for_line() { # file pattern seconds
-  for _ in $(seq $(($3 * 10))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq $(($3 * 10 * patience))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 pixel() { # png x y -> "r,g,b"
@@ -70,7 +73,7 @@ near() { # "r,g,b" "r,g,b" tolerance
 shot_until() { # file seconds check...
   local file=$1 seconds=$2
   shift 2
-  for _ in $(seq $((seconds * 5))); do
+  for _ in $(seq $((seconds * 5 * patience))); do
     import -window root "$file"
     "$@" "$file" && return 0
     sleep 0.2
@@ -81,7 +84,7 @@ colour_at() { # x y "r,g,b" tolerance png
   near "$(pixel "$5" "$1" "$2")" "$3" "$4"
 }
 wait_for_file() { # file seconds: until it has content
-  for _ in $(seq $(($2 * 10))); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  for _ in $(seq $(($2 * 10 * patience))); do [[ -s $1 ]] && return 0; sleep 0.1; done
   return 1
 }
 drag() { # x1 y1 x2 y2
