@@ -48,7 +48,10 @@ shot_until "$out/02-after-term.png" 10 red_at 350 300 \
 
 drag 200 420 500 420
 shot_until "$out/03-second.png" 5 red_at 350 420 || fail "no second stroke was drawn"
-sleep 2.5
+# Auto-save writes within 2.5 s of a change: the kill comes once the file holds both strokes.
+saved_strokes() { grep -o '"tool"' "$file" 2>/dev/null | wc -l; }
+for _ in $(seq $((25 * patience))); do (($(saved_strokes) >= 2)) && break; sleep 0.1; done
+(($(saved_strokes) >= 2)) || fail "2.5 s after the second stroke the file holds $(saved_strokes) strokes"
 stop KILL
 start markora-3.log
 shot_until "$out/04-after-kill.png" 10 both_red \

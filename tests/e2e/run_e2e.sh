@@ -138,7 +138,8 @@ crash_state=$(mktemp -d)
 (ulimit -c 0; XDG_STATE_HOME=$crash_state exec "$markora" >"$out/markora-crash.log" 2>&1) &
 crash_pid=$!
 pids+=($crash_pid)
-sleep 2
+# The crash reporter is in place before the hotkey is tried.
+wait_for_line "$out/markora-crash.log" "Hotkey registered\\|Failed to register" 20 || fail "the crash run did not finish starting"
 kill -SEGV "$crash_pid"
 wait "$crash_pid"
 status=$?
