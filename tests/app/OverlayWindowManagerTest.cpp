@@ -4,11 +4,13 @@
 #include "ShellFixture.h"
 
 #include "app/OverlayLevels.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/WindowLevel.h"
 #include "state/DrawingState.h"
 #include "ui/SharedColorPanel.h"
+#include "ui/ToolbarLook.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
@@ -333,3 +335,28 @@ TEST_F(ShellFixture, ALaterStartsRequestRunsTheMenusAction)
 }
 
 } // namespace
+
+// The toolbar's look: a chosen theme as it says, "system" after the desktop's portal as it changes.
+TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
+{
+    DesktopColorScheme& desktop = DesktopColorScheme::shared();
+    desktop.takePortalValue(QVariant(2u));
+    launch();
+    struct Step {
+        const char* theme;
+        uint portal;
+        ToolbarLookName look;
+    };
+    const std::array steps{Step{"system", 2u, ToolbarLookName::light}, Step{"system", 1u, ToolbarLookName::dark},
+        Step{"light", 1u, ToolbarLookName::light}, Step{"dark", 2u, ToolbarLookName::dark},
+        Step{"neon", 2u, ToolbarLookName::light}, Step{"system", 0u, ToolbarLookName::dark}};
+    for (const Step& step : steps) {
+        preferences.setString(QStringLiteral("toolbarTheme"), QLatin1String(step.theme));
+        manager().applyToolbarTheme();
+        // A change of the desktop's scheme alone re-applies the theme.
+        desktop.takePortalValue(QVariant(step.portal));
+        EXPECT_EQ(ToolbarLook::shared().name(), step.look) << step.theme << " " << step.portal;
+    }
+    EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QStringLiteral("system"));
+    ToolbarLook::shared().setName(ToolbarLookName::dark);
+}
