@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The toolbar's theme on build/markora under Xvfb with openbox and xcompmgr, with a fake desktop
+# The toolbar's theme on build/markora under Xvfb with openbox and xcompmgr (or the window manager
+# named fourth), with a fake desktop
 # portal on a private session bus: the Appearance page's Light and Dark change the plate of the
 # toolbar, the size bar, the tooltip and the export menu at once; System follows the portal's
 # color-scheme as it changes. Screenshots of both looks are left in the output folder.
 set -uo pipefail
-markora=$1 portal=$2 out=$3
+markora=$1 portal=$2 out=$3 wm=${4:-openbox}
 mkdir -p "$out"
 
 for tool in Xvfb openbox xcompmgr xdotool import convert dbus-run-session gdbus; do
@@ -16,7 +17,7 @@ rerun_on_private_bus "$out" "$0" "$@"
 
 source "$(dirname "$0")/x11_helpers.sh"
 start_xvfb "$out"
-start_desktop "$out"
+start_wm "$wm" "$out" || exit 1
 fresh_user
 
 # Lightness (0-255) of the pixel at x y of a screenshot.
@@ -122,6 +123,18 @@ for look in Light Dark; do
   fi
   xdotool key Escape
   sleep 0.3
+  # The pill of interact mode, then back to the full toolbar.
+  xdotool key super+Escape
+  for _ in $(seq 100); do eval "$(geometry_of "$panel")"; ((HEIGHT == 40)) && break; sleep 0.1; done
+  if shot_until "$out/look-$expected-pill-screen.png" 5 "is_$expected" $((X + 30)) $((Y + 20)); then
+    pass "the pill's plate is $expected too"
+  else
+    fail "the pill's plate is $(lightness_at "$out/look-$expected-pill-screen.png" $((X + 30)) $((Y + 20))) of 255 in the $expected look"
+  fi
+  import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/look-$expected-pill.png"
+  xdotool key super+Escape
+  for _ in $(seq 100); do eval "$(geometry_of "$panel")"; ((HEIGHT == th)) && break; sleep 0.1; done
+  sleep 0.4
 done
 
 difference=$(changed_pixels "$out/toolbar-light.png" "$out/toolbar-dark.png")
