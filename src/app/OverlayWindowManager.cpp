@@ -60,6 +60,28 @@ private:
     QWidget* m_window;
 };
 
+// Runs `changed` each time the application's palette changes: the desktop gave a new one.
+class PaletteWatch final : public QObject {
+public:
+    PaletteWatch(QObject* owner, std::function<void()> changed)
+        : QObject(owner)
+        , m_changed(std::move(changed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 QScreen* screenFor(quint32 displayID)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -103,6 +125,7 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     // A "system" toolbar follows the desktop's scheme as it changes.
     connect(&DesktopColorScheme::shared(), &DesktopColorScheme::portalSchemeChanged, this,
         &OverlayWindowManager::applyToolbarTheme);
+    new PaletteWatch(this, [this] { applyToolbarTheme(); });
 
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {

@@ -14,6 +14,7 @@
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -358,5 +359,30 @@ TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
         EXPECT_EQ(ToolbarLook::shared().name(), step.look) << step.theme << " " << step.portal;
     }
     EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QStringLiteral("system"));
+    ToolbarLook::shared().setName(ToolbarLookName::dark);
+}
+
+// Without a word from the portal, "system" follows the desktop's palette as it changes.
+TEST_F(ShellFixture, ASystemToolbarFollowsAPaletteTheDesktopGives)
+{
+    launch();
+    preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("system"));
+    manager().applyToolbarTheme();
+    ASSERT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    const QPalette before = QApplication::palette();
+    QPalette light(QColor(0xF6, 0xF5, 0xF4));
+    light.setColor(QPalette::WindowText, QColor(0x24, 0x1F, 0x31));
+    QApplication::setPalette(light);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    // A chosen look does not follow it.
+    preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("light"));
+    manager().applyToolbarTheme();
+    QApplication::setPalette(dark);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    QApplication::setPalette(before);
     ToolbarLook::shared().setName(ToolbarLookName::dark);
 }
