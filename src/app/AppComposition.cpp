@@ -5,6 +5,7 @@
 #include "app/GlobalHotkeyManager.h"
 #include "app/HotkeyServiceChoice.h"
 #include "app/OverlayWindowManager.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/JsonFilePreferences.h"
 #include "platform/PortalHotkeyGrabber.h"
 #include "platform/TerminationSignals.h"
@@ -103,6 +104,7 @@ std::unique_ptr<AppComposition> composeApplication()
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
     PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
+    DesktopColorScheme::shared().watchPortal(QDBusConnection::sessionBus());
 
     app->annotations = std::make_unique<AnnotationFile>();
     static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;

@@ -4,6 +4,7 @@
 #include "app/OverlayWindow.h"
 #include "app/ReviewManager.h"
 
+#include "platform/DesktopColorScheme.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
@@ -13,6 +14,7 @@
 #include "ui/OverlayView.h"
 #include "ui/SharedColorPanel.h"
 #include "ui/ToolTooltipController.h"
+#include "ui/ToolbarLook.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -58,6 +60,28 @@ private:
     QWidget* m_window;
 };
 
+// Runs `changed` each time the application's palette changes: the desktop gave a new one.
+class PaletteWatch final : public QObject {
+public:
+    PaletteWatch(QObject* owner, std::function<void()> changed)
+        : QObject(owner)
+        , m_changed(std::move(changed))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 QScreen* screenFor(quint32 displayID)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -98,6 +122,10 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
     connect(m_keyboard.get(), &OverlayKeyboard::toggleWhiteboardModeRequested, this,
         &OverlayWindowManager::toggleWhiteboardMode);
     installToolObserver();
+    // A "system" toolbar follows the desktop's scheme as it changes.
+    connect(&DesktopColorScheme::shared(), &DesktopColorScheme::portalSchemeChanged, this,
+        &OverlayWindowManager::applyToolbarTheme);
+    new PaletteWatch(this, [this] { applyToolbarTheme(); });
 
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -316,25 +344,14 @@ bool OverlayWindowManager::ownsWindow(const QWidget* window) const
 
 void OverlayWindowManager::applyToolbarTheme()
 {
-    if (!m_toolbarPanel)
-        return;
-    const QString theme = Preferences::shared().stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
-    QPalette palette = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    if (theme == QStringLiteral("dark")) {
-        palette = QPalette(QColor(0x2b, 0x2b, 0x2b));
-        palette.setColor(QPalette::WindowText, Qt::white);
-        palette.setColor(QPalette::Text, Qt::white);
-        palette.setColor(QPalette::ButtonText, Qt::white);
-    } else if (theme == QStringLiteral("light")) {
-        palette = QPalette(QColor(0xf2, 0xf2, 0xf2));
-    } else {
-        // Follow the desktop: drop any palette of our own.
-        m_toolbarPanel->setPalette(QPalette());
-        m_toolbarPanel->setProperty("markoraTheme", QStringLiteral("system"));
-        return;
-    }
-    m_toolbarPanel->setPalette(palette);
-    m_toolbarPanel->setProperty("markoraTheme", theme);
+    const QString stored = Preferences::shared().stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
+    const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
+    const QString theme = chosen ? stored : QStringLiteral("system");
+    const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, DesktopColorScheme::shared().portalScheme(),
+        ToolbarLook::schemeOfPalette(QApplication::palette(), styleDefault)));
+    if (m_toolbarPanel)
+        m_toolbarPanel->setProperty("markoraTheme", theme);
 }
 
 void OverlayWindowManager::appDidResignActive()

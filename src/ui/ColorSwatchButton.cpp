@@ -3,6 +3,7 @@
 #include "state/DrawingState.h"
 #include "ui/BrandStyle.h"
 #include "ui/DropShadow.h"
+#include "ui/ToolbarLook.h"
 
 #include <QColorSpace>
 #include <QColorTransform>
@@ -120,7 +121,8 @@ void ColorSwatchButton::paintFace(QPainter& painter)
         painter.save();
         painter.setOpacity(painter.opacity() * unselectedWeight);
         const double restOpacity = m_color == QColor(Qt::white) ? 0.5 : 0.15;
-        const QColor border = mixColors(BrandStyle::white(restOpacity), BrandStyle::white(0.6), hover);
+        const ToolbarLook& look = ToolbarLook::shared();
+        const QColor border = mixColors(look.ink(restOpacity), look.ink(0.6), hover);
         painter.fillPath(ring(face, lerp(0.8, 1.2, hover)), border);
         painter.restore();
     }

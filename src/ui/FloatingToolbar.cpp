@@ -14,6 +14,7 @@
 #include "ui/SymbolIcon.h"
 #include "ui/ToolTooltipModifier.h"
 #include "ui/ToolUiInfo.h"
+#include "ui/ToolbarLook.h"
 #include "ui/VisualEffectBackground.h"
 #include "ui/WindowDragHandle.h"
 
@@ -72,9 +73,10 @@ public:
         painter.translate(-face.center());
         QPainterPath circle;
         circle.addEllipse(face);
-        painter.fillPath(circle, BrandStyle::white(lerp(0.08, 0.18, hover)));
-        SymbolIcon::paint(painter, QStringLiteral("minus"), face, BrandStyle::white(lerp(0.35, 0.75, hover)), 9,
-            SymbolWeight::semibold);
+        const ToolbarLook& look = ToolbarLook::shared();
+        painter.fillPath(circle, look.ink(lerp(0.08, 0.18, hover)));
+        SymbolIcon::paint(
+            painter, QStringLiteral("minus"), face, look.label(lerp(0.35, 0.75, hover)), 9, SymbolWeight::semibold);
     }
 };
 
@@ -113,17 +115,19 @@ private:
     {
         const QRectF face(0, 0, width(), height());
         const QPainterPath shape = ContinuousShape::roundedRect(face, 10);
+        const ToolbarLook& look = ToolbarLook::shared();
         const bool showsDraw = draw && !hovered;
         if (showsDraw) {
             painter.fillPath(shape, BrandStyle::brandGradient());
         } else {
-            painter.fillPath(shape, BrandStyle::white(hovered ? 0.06 : 0.08));
+            painter.fillPath(shape, look.ink(hovered ? 0.06 : 0.08));
             QPainterPath ring = shape;
             ring.addPath(ContinuousShape::roundedRectInset(face, 10, 0.8));
             ring.setFillRule(Qt::OddEvenFill);
-            painter.fillPath(ring, BrandStyle::white(0.15));
+            painter.fillPath(ring, look.ink(0.15));
         }
-        const QColor content = hovered ? BrandStyle::white(0.7) : QColor(Qt::white);
+        // White on the gradient; the look's ink on its own plate.
+        const QColor content = showsDraw ? QColor(Qt::white) : look.label(hovered ? 0.7 : 1);
         const QString symbol = showsDraw ? QStringLiteral("pencil") : QStringLiteral("hand.point.up.left");
         const QString caption = showsDraw ? QStringLiteral("Draw") : QStringLiteral("Interact");
         const QFont font = BrandStyle::font(9, QFont::Bold);
@@ -158,7 +162,7 @@ public:
         const double hover = hoverProgress();
         paintHoverSquare(painter, face, hover);
         SymbolIcon::paint(
-            painter, QStringLiteral("square.and.arrow.up"), face, BrandStyle::white(lerp(0.7, 1, hover)), 14);
+            painter, QStringLiteral("square.and.arrow.up"), face, ToolbarLook::shared().label(lerp(0.7, 1, hover)), 14);
     }
 };
 
@@ -303,7 +307,7 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
         [this] { m_exportMenu->popup(m_export->mapToGlobal(QPoint(0, m_export->height()))); });
 
     m_clear = new IconToolButton(
-        QStringLiteral("trash"), BrandStyle::coral(), QStringLiteral("Clear all"), QStringLiteral("⌘⌫"),
+        QStringLiteral("trash"), ToolbarLook::shared().alert(), QStringLiteral("Clear all"), QStringLiteral("⌘⌫"),
         [this] { m_drawingState.clearAll(); }, this);
 
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &FloatingToolbar::updatePalette);
@@ -318,6 +322,8 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
         }
     });
     connect(&m_accentBar, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, &FloatingToolbar::applyLook);
+    applyLook();
 
     updatePalette();
     updateHistory();
@@ -411,14 +417,24 @@ void FloatingToolbar::updatePalette()
 
 void FloatingToolbar::updateHistory()
 {
-    const QColor available(Qt::white);
-    const QColor unavailable = BrandStyle::white(0.2);
+    // An unavailable action is dimmed below the readable line on purpose: it reads as off.
+    const QColor available = ToolbarLook::shared().label(1);
+    const QColor unavailable = ToolbarLook::shared().ink(0.2);
     const bool canUndo = m_drawingState.canUndo();
     const bool canRedo = m_drawingState.canRedo();
     m_undo->setEnabled(canUndo);
     m_undo->setTint(canUndo ? available : unavailable);
     m_redo->setEnabled(canRedo);
     m_redo->setTint(canRedo ? available : unavailable);
+}
+
+void FloatingToolbar::applyLook()
+{
+    // The menu is a window of its own: it takes the look through its style sheet.
+    m_exportMenu->setStyleSheet(ToolbarLook::shared().menuStyleSheet());
+    m_clear->setTint(ToolbarLook::shared().alert());
+    updateHistory();
+    update();
 }
 
 void FloatingToolbar::updateMode()
@@ -526,20 +542,20 @@ void FloatingToolbar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
-    VisualEffectBackground::paint(painter, bounds, kCornerRadius, BrandStyle::panelTint(), 0.28);
-    VisualEffectBackground::paintBorder(painter, bounds, kCornerRadius, 0.8, 0.18, 0.05);
+    const ToolbarLook& look = ToolbarLook::shared();
+    VisualEffectBackground::paintToolbarGlass(painter, bounds, kCornerRadius, look);
     painter.save();
     painter.setClipPath(VisualEffectBackground::shape(bounds, kCornerRadius));
 
     const double centre = kPaddingX + kColumnWidth / 2;
     for (int i = 0; i < 3; ++i) {
         const QRectF bar(centre - kGripWidth / 2, m_gripY + i * (kGripBar + kGripGap), kGripWidth, kGripBar);
-        painter.fillPath(ContinuousShape::capsule(bar), BrandStyle::white(0.25));
+        painter.fillPath(ContinuousShape::capsule(bar), look.ink(0.25));
     }
     for (double y : m_dividers)
-        painter.fillRect(QRectF(kPaddingX, y, kColumnWidth, kDividerLine), BrandStyle::white(0.08));
+        painter.fillRect(QRectF(kPaddingX, y, kColumnWidth, kDividerLine), look.ink(0.08));
     painter.setFont(captionFont());
-    painter.setPen(BrandStyle::white(0.35));
+    painter.setPen(look.label(0.35));
     const double captionHeight = QFontMetricsF(captionFont()).height();
     for (const Caption& caption : m_captions)
         painter.drawText(

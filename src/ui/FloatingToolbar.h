@@ -97,6 +97,7 @@ private:
     void updatePalette();
     void updateHistory();
     void updateMode();
+    void applyLook();
 
     DrawingState& m_drawingState;
     InteractionModeManager& m_interactionMode;

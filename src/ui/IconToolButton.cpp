@@ -1,9 +1,9 @@
 #include "ui/IconToolButton.h"
 
-#include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/SymbolIcon.h"
 #include "ui/ToolTooltipModifier.h"
+#include "ui/ToolbarLook.h"
 
 #include <QPainter>
 
@@ -15,7 +15,7 @@ void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, doubl
     painter.scale(scale, scale);
     painter.translate(-face.center());
     if (hover > 0)
-        painter.fillPath(ContinuousShape::roundedRect(face, 8), BrandStyle::white(0.1 * hover));
+        painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hover));
 }
 
 IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,

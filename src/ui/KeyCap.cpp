@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace {
+
+QColor inked(QColor ink, double opacity)
+{
+    ink.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return ink;
+}
+
+} // namespace
+
 void KeyCap::paint(QPainter& painter, const QRectF& rect, const QString& label, const Style& style, double pressed)
 {
     if (!style.pressable)
@@ -30,7 +40,7 @@ void KeyCap::paint(QPainter& painter, const QRectF& rect, const QString& label, 
         DropShadow::paint(painter, face, style.pressedGlow, style.glowRadius, style.glowOffset);
     }
     if (down < 1)
-        painter.fillPath(face, BrandStyle::white(style.fillOpacity * (1 - down)));
+        painter.fillPath(face, inked(style.ink, style.fillOpacity * (1 - down)));
     if (down > 0) {
         painter.setOpacity(opacity * down);
         painter.fillPath(face, BrandStyle::brandGradient());
@@ -41,10 +51,10 @@ void KeyCap::paint(QPainter& painter, const QRectF& rect, const QString& label, 
         QPainterPath ring = face;
         ring.addPath(ContinuousShape::roundedRectInset(rect, style.cornerRadius, style.borderWidth));
         ring.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(ring, BrandStyle::white(border));
+        painter.fillPath(ring, inked(style.ink, border));
     }
     painter.setFont(style.font);
-    painter.setPen(BrandStyle::white(style.labelOpacity));
+    painter.setPen(inked(style.ink, style.labelOpacity));
     painter.drawText(rect, Qt::AlignCenter, label);
     painter.restore();
 }

@@ -14,6 +14,8 @@ struct KeyCap {
     struct Style {
         double cornerRadius = 5;
         QFont font;
+        // The colour of the label, the face and the border, each at its opacity.
+        QColor ink = Qt::white;
         double labelOpacity = 0.9;
         double fillOpacity = 0.1;
         double borderWidth = 0.7;

@@ -6,6 +6,7 @@
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
 #include "ui/ToolbarControl.h"
+#include "ui/ToolbarLook.h"
 #include "ui/VisualEffectBackground.h"
 #include "ui/WindowDragHandle.h"
 
@@ -25,9 +26,10 @@ constexpr double kCloseHeight = 36;
 constexpr double kTrailing = 4;
 constexpr int kHoverMs = 150;
 
+// The accent for the icon and the dot, deepened in the light look so that they read on its plate.
 QLinearGradient miniGradient()
 {
-    return BrandStyle::brandGradient();
+    return ToolbarLook::shared().accentInk(QPointF(0, 0), QPointF(1, 1));
 }
 
 QFont modeFont()
@@ -53,7 +55,7 @@ public:
         const QRectF face(0, 0, kToolSide, kToolSide);
         painter.setRenderHint(QPainter::Antialiasing);
         if (hoverProgress() > 0)
-            painter.fillPath(ContinuousShape::roundedRect(face, 8), BrandStyle::white(0.1 * hoverProgress()));
+            painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hoverProgress()));
         SymbolIcon::paint(
             painter, systemImage(m_state.selectedTool()), face, miniGradient(), 13, SymbolWeight::semibold);
     }
@@ -94,16 +96,16 @@ public:
         const double hover = hoverProgress();
         painter.setRenderHint(QPainter::Antialiasing);
         if (hover > 0)
-            painter.fillPath(ContinuousShape::roundedRect(face, 8), BrandStyle::white(0.1 * hover));
+            painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hover));
         const QRectF dot(12, face.center().y() - 3, 6, 6);
         QPainterPath circle;
         circle.addEllipse(dot);
         if (m_mode.currentMode() == InteractionMode::draw)
             painter.fillPath(circle, miniGradient());
         else
-            painter.fillPath(circle, BrandStyle::white(0.35));
+            painter.fillPath(circle, ToolbarLook::shared().ink(0.35));
         painter.setFont(modeFont());
-        painter.setPen(BrandStyle::white(lerp(0.75, 1, hover)));
+        painter.setPen(ToolbarLook::shared().label(lerp(0.75, 1, hover)));
         painter.drawText(QRectF(24, 0, face.width() - 24, face.height()), Qt::AlignVCenter | Qt::AlignLeft, label());
     }
 
@@ -130,8 +132,8 @@ public:
             fill.setAlphaF(float(0.25 * hover));
             painter.fillPath(ContinuousShape::roundedRect(face, 8), fill);
         }
-        SymbolIcon::paint(
-            painter, QStringLiteral("xmark"), face, BrandStyle::white(lerp(0.4, 0.9, hover)), 9, SymbolWeight::bold);
+        SymbolIcon::paint(painter, QStringLiteral("xmark"), face, ToolbarLook::shared().label(lerp(0.4, 0.9, hover)), 9,
+            SymbolWeight::bold);
     }
 };
 
@@ -161,6 +163,7 @@ MiniToolbarPill::MiniToolbarPill(
         layoutRow();
         update();
     });
+    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
     setFixedSize(sizeHint());
     layoutRow();
 }
@@ -197,16 +200,16 @@ void MiniToolbarPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
     const double radius = kHeight / 2.0;
-    VisualEffectBackground::paint(painter, bounds, radius, BrandStyle::panelTint(), 0.28);
-    VisualEffectBackground::paintBorder(painter, bounds, radius, 0.8, 0.18, 0.05);
+    const ToolbarLook& look = ToolbarLook::shared();
+    VisualEffectBackground::paintToolbarGlass(painter, bounds, radius, look);
 
     // Grip: three short capsules.
     const double gripTop = (kHeight - (3 * 2 + 2 * 3)) / 2.0;
     for (int i = 0; i < 3; ++i)
-        painter.fillPath(ContinuousShape::capsule(QRectF(10, gripTop + i * 5, 14, 2)), BrandStyle::white(0.22));
+        painter.fillPath(ContinuousShape::capsule(QRectF(10, gripTop + i * 5, 14, 2)), look.ink(0.22));
     // Separators after the grip, the tool icon and the mode button.
     for (double x : {kGripWidth, double(m_tool->geometry().right() + 1), double(m_mode->geometry().right() + 1)})
-        painter.fillRect(QRectF(x, 8, kSeparator, kHeight - 16), BrandStyle::white(0.08));
+        painter.fillRect(QRectF(x, 8, kSeparator, kHeight - 16), look.ink(0.08));
 
     ToolbarControl::paintControls(this, painter);
 

@@ -3,6 +3,7 @@
 #include "state/DrawingState.h"
 #include "ui/BrandStyle.h"
 #include "ui/SymbolIcon.h"
+#include "ui/ToolbarLook.h"
 #include "ui/VisualEffectBackground.h"
 
 #include <QFontMetricsF>
@@ -70,6 +71,7 @@ SizeBar::SizeBar(DrawingState& drawingState, QWidget* parent)
     setVisible(m_shown.has_value());
     for (AnimatedValue* value : {&m_iconSwap, &m_captionSwap, &m_fill})
         connect(value, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &SizeBar::toolChanged);
     connect(&drawingState, &DrawingState::strokeThicknessChanged, this, [this](double thickness) {
         m_fill.animateTo(m_slider.clamped(thickness), kFillSpring);
@@ -170,8 +172,8 @@ void SizeBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
-    VisualEffectBackground::paint(painter, bounds, kCornerRadius, BrandStyle::panelTint(), 0.28);
-    VisualEffectBackground::paintBorder(painter, bounds, kCornerRadius, 0.8, 0.18, 0.05);
+    const ToolbarLook& look = ToolbarLook::shared();
+    VisualEffectBackground::paintToolbarGlass(painter, bounds, kCornerRadius, look);
 
     // Icon: the new one grows from 0.8 and fades in while the old one fades out.
     const QRectF iconFrame(kPadSide, kPadTop, kWidth - 2 * kPadSide, kIconHeight);
@@ -183,7 +185,8 @@ void SizeBar::paintEvent(QPaintEvent*)
         painter.translate(iconFrame.center());
         painter.scale(scale, scale);
         painter.translate(-iconFrame.center());
-        SymbolIcon::paint(painter, icon, iconFrame, BrandStyle::barGradient(), 11, SymbolWeight::semibold);
+        SymbolIcon::paint(
+            painter, icon, iconFrame, look.accentInk(QPointF(0, 1), QPointF(0, 0)), 11, SymbolWeight::semibold);
         painter.restore();
     };
     if (swap < 1 && m_previous)
@@ -200,7 +203,7 @@ void SizeBar::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(valueFont());
     const double textWidth = metrics.horizontalAdvance(number);
     text.addText(valueFrame.center().x() - textWidth / 2, valueFrame.top() + metrics.ascent(), valueFont(), number);
-    painter.fillPath(text, BrandStyle::barGradient());
+    painter.fillPath(text, look.accentInk(QPointF(0, 1), QPointF(0, 0)));
 
     // Caption, shrinking to 0.7 of its size rather than leaving the bar.
     const QRectF captionFrame(0, valueFrame.bottom() + kSpacing, kWidth, captionHeight());
@@ -212,9 +215,9 @@ void SizeBar::paintEvent(QPaintEvent*)
     painter.setFont(caption);
     const double captionSwap = std::clamp(m_captionSwap.value(), 0.0, 1.0);
     if (captionSwap < 1 && m_previous) {
-        painter.setPen(BrandStyle::white(0.35 * (1 - captionSwap)));
+        painter.setPen(ToolbarLook::faded(look.label(0.35), 1 - captionSwap));
         painter.drawText(captionFrame, Qt::AlignCenter, m_previous->caption);
     }
-    painter.setPen(BrandStyle::white(0.35 * captionSwap));
+    painter.setPen(ToolbarLook::faded(look.label(0.35), captionSwap));
     painter.drawText(captionFrame, Qt::AlignCenter, m_shown->caption);
 }

@@ -4,6 +4,7 @@
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
 #include "ui/SymbolIcon.h"
+#include "ui/ToolbarLook.h"
 
 #include <QPainter>
 
@@ -30,9 +31,10 @@ void ToolFaceButton::paintFace(QPainter& painter)
         DropShadow::paint(painter, shape, QColor(0xF4, 0x64, 0x4D, 128), 6, QPointF(0, 2));
         painter.fillPath(shape, BrandStyle::brandGradient());
     } else if (hover > 0) {
-        painter.fillPath(shape, BrandStyle::white(0.12 * hover));
+        painter.fillPath(shape, ToolbarLook::shared().ink(0.12 * hover));
     }
-    const QColor symbolColor = selected ? QColor(Qt::white) : BrandStyle::white(lerp(0.55, 0.85, hover));
+    // On the gradient the symbol stays white in both looks.
+    const QColor symbolColor = selected ? QColor(Qt::white) : ToolbarLook::shared().label(lerp(0.55, 0.85, hover));
     SymbolIcon::paint(
         painter, symbolName(), face, symbolColor, 14, selected ? SymbolWeight::semibold : SymbolWeight::regular);
 }

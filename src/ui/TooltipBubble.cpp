@@ -4,6 +4,7 @@
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/KeyCap.h"
+#include "ui/ToolbarLook.h"
 #include "ui/VisualEffectBackground.h"
 
 #include <QFontMetricsF>
@@ -88,20 +89,24 @@ void TooltipBubble::paintEvent(QPaintEvent*)
 
     const QPainterPath shape = ContinuousShape::roundedRect(bounds, kRadius);
     // Solid: the tooltip panel has no blur behind it, and a slide's text must not show through.
-    painter.fillPath(shape, QColor::fromRgbF(0.09f, 0.09f, 0.16f));
-    painter.fillPath(shape, BrandStyle::white(0.04));
-    VisualEffectBackground::paintBorder(painter, bounds, kRadius, 0.8, 0.22, 0.06);
+    const ToolbarLook& look = ToolbarLook::shared();
+    painter.fillPath(shape, look.bubble());
+    painter.fillPath(shape, look.ink(0.04));
+    const QColor ink(look.facts().ink);
+    VisualEffectBackground::paintBorder(painter, bounds, kRadius, 0.8, 0.22, 0.06, ink);
 
     const QFontMetricsF titleMetrics(titleFont());
     double x = kPaddingX;
     painter.setFont(titleFont());
-    painter.setPen(BrandStyle::white(0.92));
+    painter.setPen(look.label(0.92));
     const double titleWidth = titleMetrics.horizontalAdvance(m_title);
     painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
     x += titleWidth + kSpacing;
 
     KeyCap::Style capStyle;
     capStyle.font = capFont();
+    capStyle.ink = ink;
+    capStyle.labelOpacity = std::max(capStyle.labelOpacity, ToolbarLook::minimumLabelOpacity(look.name()));
     const double capTop = (bounds.height() - kCapSide) / 2;
     for (const QString& cap : m_caps) {
         const QRectF capRect(x, capTop, capWidth(cap), kCapSide);

@@ -3,6 +3,7 @@
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
+#include "ui/ToolbarLook.h"
 
 #include <QPainter>
 
@@ -39,7 +40,7 @@ void VerticalSizeSlider::paint(QPainter& painter, const QRectF& track, double va
     const double f = fillHeight(value, track.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousShape::roundedRect(track, w / 2), BrandStyle::white(0.1));
+    painter.fillPath(ContinuousShape::roundedRect(track, w / 2), ToolbarLook::shared().ink(0.1));
     const QRectF fill(track.left(), track.bottom() - f, w, f);
     painter.fillPath(ContinuousShape::roundedRect(fill, w / 2), BrandStyle::barGradient());
     const QRectF thumb(track.left() - 4, track.bottom() - f - 2.5, w + 8, 5);

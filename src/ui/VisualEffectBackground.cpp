@@ -1,8 +1,8 @@
 #include "ui/VisualEffectBackground.h"
 
 #include "platform/WindowBlur.h"
-#include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
+#include "ui/ToolbarLook.h"
 
 #include <QPainter>
 
@@ -35,13 +35,27 @@ void VisualEffectBackground::paint(
     painter.restore();
 }
 
-void VisualEffectBackground::paintBorder(
-    QPainter& painter, const QRectF& rect, double cornerRadius, double width, double topOpacity, double bottomOpacity)
+void VisualEffectBackground::paintToolbarGlass(
+    QPainter& painter, const QRectF& rect, double cornerRadius, const ToolbarLook& look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape(rect, cornerRadius), look.plate(WindowBlur::isAvailable()));
+    painter.restore();
+    paintBorder(painter, rect, cornerRadius, 0.8, 0.18, 0.05, QColor(look.facts().ink));
+}
+
+void VisualEffectBackground::paintBorder(QPainter& painter, const QRectF& rect, double cornerRadius, double width,
+    double topOpacity, double bottomOpacity, const QColor& ink)
 {
     QLinearGradient gradient(QPointF(0, 0), QPointF(1, 1));
     gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, BrandStyle::white(topOpacity));
-    gradient.setColorAt(1, BrandStyle::white(bottomOpacity));
+    QColor top = ink;
+    top.setAlphaF(float(topOpacity));
+    QColor bottom = ink;
+    bottom.setAlphaF(float(bottomOpacity));
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The ring between the outline and the same outline `width` inside it.

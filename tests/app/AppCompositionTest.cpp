@@ -7,6 +7,7 @@
 #include "state/AnnotationFile.h"
 #include "state/DrawingState.h"
 #include "ui/OverlayView.h"
+#include "ui/ToolbarLook.h"
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -288,6 +289,11 @@ TEST_F(ComposedProgram, TheSettingsWindowsHotkeyAndThemeReachTheShell)
         settings.setToolbarTheme(QLatin1String(theme));
         EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QLatin1String(theme));
     }
+    // The look follows at once, back and forth.
+    settings.setToolbarTheme(QStringLiteral("light"));
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    settings.setToolbarTheme(QStringLiteral("dark"));
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
 }
 
 } // namespace

@@ -4,14 +4,17 @@
 #include "ShellFixture.h"
 
 #include "app/OverlayLevels.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DisplayIdentifiers.h"
 #include "platform/WindowLevel.h"
 #include "state/DrawingState.h"
 #include "ui/SharedColorPanel.h"
+#include "ui/ToolbarLook.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -333,3 +336,53 @@ TEST_F(ShellFixture, ALaterStartsRequestRunsTheMenusAction)
 }
 
 } // namespace
+
+// The toolbar's look: a chosen theme as it says, "system" after the desktop's portal as it changes.
+TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
+{
+    DesktopColorScheme& desktop = DesktopColorScheme::shared();
+    desktop.takePortalValue(QVariant(2u));
+    launch();
+    struct Step {
+        const char* theme;
+        uint portal;
+        ToolbarLookName look;
+    };
+    const std::array steps{Step{"system", 2u, ToolbarLookName::light}, Step{"system", 1u, ToolbarLookName::dark},
+        Step{"light", 1u, ToolbarLookName::light}, Step{"dark", 2u, ToolbarLookName::dark},
+        Step{"neon", 2u, ToolbarLookName::light}, Step{"system", 0u, ToolbarLookName::dark}};
+    for (const Step& step : steps) {
+        preferences.setString(QStringLiteral("toolbarTheme"), QLatin1String(step.theme));
+        manager().applyToolbarTheme();
+        // A change of the desktop's scheme alone re-applies the theme.
+        desktop.takePortalValue(QVariant(step.portal));
+        EXPECT_EQ(ToolbarLook::shared().name(), step.look) << step.theme << " " << step.portal;
+    }
+    EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QStringLiteral("system"));
+    ToolbarLook::shared().setName(ToolbarLookName::dark);
+}
+
+// Without a word from the portal, "system" follows the desktop's palette as it changes.
+TEST_F(ShellFixture, ASystemToolbarFollowsAPaletteTheDesktopGives)
+{
+    launch();
+    preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("system"));
+    manager().applyToolbarTheme();
+    ASSERT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    const QPalette before = QApplication::palette();
+    QPalette light(QColor(0xF6, 0xF5, 0xF4));
+    light.setColor(QPalette::WindowText, QColor(0x24, 0x1F, 0x31));
+    QApplication::setPalette(light);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    // A chosen look does not follow it.
+    preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("light"));
+    manager().applyToolbarTheme();
+    QApplication::setPalette(dark);
+    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    QApplication::setPalette(before);
+    ToolbarLook::shared().setName(ToolbarLookName::dark);
+}

@@ -11,25 +11,8 @@ for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-run-session gdbus
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-# A bus of our own, with no services to start: a portal installed on the machine stays out.
-if [[ -z ${MARKORA_PRIVATE_BUS:-} ]]; then
-  rm -f "$out"/*.png "$out"/*.log
-  cat >"$out/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-  MARKORA_PRIVATE_BUS=1 exec dbus-run-session --config-file="$out/bus.conf" -- "$0" "$@"
-fi
+source "$(dirname "$0")/private_bus.sh"
+rerun_on_private_bus "$out" "$0" "$@"
 
 source "$(dirname "$0")/x11_helpers.sh"
 start_xvfb "$out"

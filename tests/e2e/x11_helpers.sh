@@ -35,6 +35,13 @@ start_xvfb() { # log-folder: Xvfb on a display number nobody uses
   unset WAYLAND_DISPLAY
 }
 
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# X Y WIDTH HEIGHT of a window's content on the screen, as shell assignments.
+geometry_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
+    /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
+}
+
 canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null 2>&1; }
 # A loaded machine (the sanitizer build beside other tests) can take seconds to map a window:
 # poll, and give it time.

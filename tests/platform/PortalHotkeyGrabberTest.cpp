@@ -3,6 +3,8 @@
 #include "platform/HotkeyRegistry.h"
 #include "platform/HotkeyTriggers.h"
 
+#include "support/PrivateSessionBus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,59 +31,18 @@ const HotkeyName kHighlighter{QStringLiteral("tool-highlighter"), QStringLiteral
 
 bool waitFor(const std::function<bool()>& condition, int ms = 10000)
 {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return waitUntil(condition, ms);
 }
 
 // A private bus with the fake portal of the end-to-end test on it; the portal's log is what it
 // was asked.
-class PortalHotkeyGrabberTest : public ::testing::Test {
+class PortalHotkeyGrabberTest : public PrivateBusTest {
 protected:
-    void SetUp() override
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed";
-        QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
-        config.close();
-        m_daemon.start(daemon,
-            {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--print-address=1"),
-                QStringLiteral("--nofork")});
-        ASSERT_TRUE(waitFor([this] { return m_daemon.canReadLine(); })) << "no bus";
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        m_bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(m_address, QStringLiteral("portal-test-%1").arg(++s_connections)));
-        ASSERT_TRUE(m_bus->isConnected());
-    }
-
-    void TearDown() override
-    {
-        grabber.reset();
-        if (m_bus)
-            QDBusConnection::disconnectFromBus(m_bus->name());
-        for (QProcess* p : {&m_portal, &m_daemon})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(5000);
-            }
-    }
+    void TearDown() override { grabber.reset(); }
 
     void startPortal(const QStringList& arguments = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        m_portal.setProcessEnvironment(environment);
-        m_portal.start(
-            qEnvironmentVariable("MARKORA_BUILD_DIR") + QStringLiteral("/tests/markora_fake_portal"), arguments);
+        m_portal = &privateBus.startHelper(QStringLiteral("markora_fake_portal"), arguments);
         ASSERT_TRUE(waitFor([this] { return logHas(QStringLiteral("ready")); })) << "the fake portal did not start";
     }
 
@@ -89,7 +50,7 @@ protected:
     {
         startPortal(portalArguments);
         QString whyNot;
-        grabber = PortalHotkeyGrabber::connectTo(*m_bus, &whyNot);
+        grabber = PortalHotkeyGrabber::connectTo(privateBus.connection(), &whyNot);
         ASSERT_TRUE(grabber) << qPrintable(whyNot);
     }
 
@@ -98,13 +59,13 @@ protected:
         QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
             QStringLiteral("/control"), QStringLiteral("org.markora.FakePortal"), method);
         call.setArguments(arguments);
-        const QDBusMessage reply = m_bus->call(call);
+        const QDBusMessage reply = privateBus.connection().call(call);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
 
     bool logHas(const QString& line)
     {
-        m_log += QString::fromUtf8(m_portal.readAllStandardOutput());
+        m_log += m_portal ? QString::fromUtf8(m_portal->readAllStandardOutput()) : QString();
         return m_log.split(QLatin1Char('\n')).contains(line);
     }
     // What the portal was asked of its sessions.
@@ -124,18 +85,13 @@ protected:
         return waitFor([this, &line] { return sessionCalls().contains(line); });
     }
 
-    QDBusConnection& bus() { return *m_bus; }
+    QDBusConnection& bus() { return privateBus.connection(); }
 
     std::unique_ptr<PortalHotkeyGrabber> grabber;
 
 private:
-    static inline int s_connections = 0;
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QProcess m_portal;
-    QString m_address;
+    QProcess* m_portal = nullptr;
     QString m_log;
-    std::unique_ptr<QDBusConnection> m_bus;
 };
 
 } // namespace
