@@ -3,7 +3,7 @@
 //   markora_x11_probe compositing       exits 0 while a compositing manager owns the screen
 //   markora_x11_probe release-then-hotkey
 //                                       releases mouse button 1, then types Super+Shift+P at
-//                                       once; prints "gap MS" between the two
+//                                       once; prints "gap MS", the milliseconds between
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -68,8 +68,7 @@ int releaseThenHotkey(xcb_connection_t* c)
         fake(XCB_KEY_RELEASE, key);
     sync(c);
     const auto typed = std::chrono::steady_clock::now();
-    std::printf("gap %lld\n",
-        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(typed - released).count()));
+    std::printf("gap %.1f\n", std::chrono::duration<double, std::milli>(typed - released).count());
     return 0;
 }
 
