@@ -88,7 +88,10 @@ void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRect
             own.append(window);
     // Dropped with the controller; a failed capture changes nothing.
     ScreenCapturer::shared().capture(
-        region, own, this, [this, viewRect, screenRect](const std::optional<QImage>& picture) {
+        region, own, this, [this, viewRect, screenRect, use = m_use](const std::optional<QImage>& picture) {
+            // Late: the overlay hid or the drawing changed under it meanwhile.
+            if (use != m_use)
+                return;
             if (picture && !picture->isNull())
                 lift(viewRect, screenRect, *picture);
         });
@@ -183,6 +186,7 @@ QList<QWidget*> LiftedCaptureController::panels() const
 
 void LiftedCaptureController::dismissAll()
 {
+    ++m_use;
     const QList<LiftedCapture> captures = std::exchange(m_captures, {});
     for (const LiftedCapture& capture : captures) {
         if (capture.panel) {

@@ -28,6 +28,7 @@ public:
 
     // `window` is the canvas window the band was drawn on.
     void handleCaptureAndLift(const QRectF& viewRect, const QObject* window = nullptr);
+    // Also drops the captures still under way: they belonged to a use of the overlay that ended.
     void dismissAll();
     void dismissLast();
 
@@ -51,4 +52,6 @@ private:
     InteractionModeManager& m_mode;
     CanvasLookup m_canvasFor;
     QList<LiftedCapture> m_captures;
+    // Counts the ends of uses (hide, undo, redo, clear all); a capture lifts only within its own.
+    quint64 m_use = 0;
 };

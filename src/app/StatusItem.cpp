@@ -1,5 +1,6 @@
 #include "app/StatusItem.h"
 
+#include "platform/TrayPresence.h"
 #include "ui/BrandStyle.h"
 
 #include <QMenu>
@@ -15,26 +16,50 @@ constexpr double kDisabledOpacity = 0.45;
 } // namespace
 
 StatusItem::StatusItem(QObject* parent)
+    : StatusItem(TrayPresence::shared(), parent)
+{
+}
+
+StatusItem::StatusItem(TrayPresence& presence, QObject* parent)
     : QObject(parent)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::printf("ℹ️ No system tray on this desktop: Markora runs on its hotkey (Super+Shift+P); start it again "
-                    "for its menu\n");
-        std::fflush(stdout);
+    // Qt decides once per run whether icons go to a StatusNotifierWatcher: the icon is only made
+    // once a tray is there, so that a watcher that starts later is still found.
+    if (presence.isPresent()) {
+        makeTrayIcon();
         return;
     }
+    std::printf("ℹ️ No system tray on this desktop yet: Markora runs on its hotkey (Super+Shift+P) and shows its "
+                "icon once a tray starts; start it again for its menu\n");
+    std::fflush(stdout);
+    connect(&presence, &TrayPresence::appeared, this, [this] {
+        if (m_tray)
+            return;
+        makeTrayIcon();
+        std::printf("✅ A system tray appeared: Markora's icon is in it\n");
+        std::fflush(stdout);
+    });
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::makeTrayIcon()
+{
     m_tray = new QSystemTrayIcon(this);
     // A click opens the menu, as the context menu does.
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_tray->contextMenu())
             m_tray->contextMenu()->popup(QCursor::pos());
     });
+    if (m_menu)
+        m_tray->setContextMenu(m_menu);
+    if (!m_systemImage.isEmpty())
+        applyImage();
 }
-
-StatusItem::~StatusItem() = default;
 
 void StatusItem::setMenu(QMenu* menu)
 {
+    m_menu = menu;
     if (m_tray)
         m_tray->setContextMenu(menu);
 }
@@ -44,10 +69,14 @@ void StatusItem::setImage(const QString& systemImage, const QString& accessibili
     m_systemImage = systemImage;
     m_description = accessibilityDescription;
     m_disabled = disabled;
-    if (!m_tray)
-        return;
-    m_tray->setIcon(trayIcon(disabled));
-    m_tray->setToolTip(accessibilityDescription);
+    if (m_tray)
+        applyImage();
+}
+
+void StatusItem::applyImage()
+{
+    m_tray->setIcon(trayIcon(m_disabled));
+    m_tray->setToolTip(m_description);
     m_tray->show();
 }
 

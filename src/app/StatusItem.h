@@ -2,18 +2,21 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class TrayPresence;
 
 // The tray icon with its menu: an XEmbed icon in a classic tray, a StatusNotifierItem where a
-// watcher runs on the session bus (Qt picks). Where the desktop has no tray, it says so once on
-// the console and the program runs on its hotkey alone.
+// watcher runs on the session bus (Qt picks). Where the desktop has no tray yet, it says so once
+// on the console, the program runs on its hotkey, and the icon comes when a tray appears.
 class StatusItem final : public QObject {
 public:
     explicit StatusItem(QObject* parent = nullptr);
+    explicit StatusItem(TrayPresence& presence, QObject* parent = nullptr);
     ~StatusItem() override;
 
     bool isAvailable() const { return m_tray != nullptr; }
@@ -32,7 +35,11 @@ public:
     static QIcon trayIcon(bool disabled);
 
 private:
+    void makeTrayIcon();
+    void applyImage();
+
     QSystemTrayIcon* m_tray = nullptr;
+    QPointer<QMenu> m_menu;
     QString m_systemImage;
     QString m_description;
     bool m_disabled = false;

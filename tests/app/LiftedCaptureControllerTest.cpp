@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 
+#include <functional>
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -205,6 +207,49 @@ TEST_F(LiftedCaptureControllerTest, ThePanelFollowsADragAndItsButtonClosesItWith
     EXPECT_FALSE(shown(panel));
     ASSERT_EQ(state().liftedCovers().size(), 1);
     EXPECT_EQ(state().liftedCovers().first().rect, QRectF(400, 300, 120, 90));
+    EXPECT_EQ(lifted().panels().size(), 1);
+}
+
+TEST_F(LiftedCaptureControllerTest, ACaptureThatAnswersAfterItsUseEndedIsDropped)
+{
+    struct Case {
+        const char* ending;
+        std::function<void()> end;
+        qsizetype elementsAfter;
+    };
+    const Case cases[] = {
+        {"hide", [this] { manager->toggleOverlay(); }, 1},
+        {"hide and show again",
+            [this] {
+                manager->toggleOverlay();
+                manager->toggleOverlay();
+            },
+            1},
+        {"clear all", [this] { state().clearAll(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        if (!manager->isActive())
+            manager->toggleOverlay();
+        state().clearAll();
+        manager->currentInteractionMode().switchTo(InteractionMode::draw);
+        stroke({60, 100}, {120, 150}); // under the band
+        const qsizetype requests = capturer.requested.size();
+
+        requestLift(band);
+        c.end();
+        scheduler.advance(milliseconds(0));
+
+        EXPECT_EQ(capturer.requested.size(), requests + 1) << "the capture ran";
+        EXPECT_EQ(state().elements().size(), c.elementsAfter);
+        EXPECT_TRUE(state().liftedCovers().isEmpty());
+        EXPECT_TRUE(lifted().panels().isEmpty());
+        EXPECT_EQ(mode(), InteractionMode::draw);
+    }
+    // A capture of the current use still lifts.
+    if (!manager->isActive())
+        manager->toggleOverlay();
+    cut(band);
     EXPECT_EQ(lifted().panels().size(), 1);
 }
 

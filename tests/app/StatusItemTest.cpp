@@ -1,10 +1,26 @@
 #include "app/StatusItem.h"
 
+#include "platform/TrayPresence.h"
+
 #include <QImage>
+#include <QMenu>
+#include <QSystemTrayIcon>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A desktop whose classic tray starts when the test says so.
+class LateTray final : public TrayPresence {
+public:
+    bool hasXEmbedTray() const override { return running; }
+    void start()
+    {
+        running = true;
+        lookAgain();
+    }
+    bool running = false;
+};
 
 // The tray shows whatever pixmap is nearest its slot: every size must be the brand disc, which
 // reads on light and dark panels, and the disabled one must let the panel through.
@@ -27,6 +43,32 @@ TEST(StatusItemTest, TrayIconIsTheBrandDiscAtTraySizesDimmedWhenDisabled)
             EXPECT_GT(disc.red(), 220);
             EXPECT_LT(disc.blue(), 140) << "the brand's warm colour, not a white symbol";
         }
+    }
+}
+
+// At login the panel often starts after the programs it holds: the icon comes with the tray,
+// carrying the menu and the look set before, and only once.
+TEST(StatusItemTest, TheIconAppearsWithATrayThatStartsLater)
+{
+    for (const bool trayFirst : {true, false}) {
+        SCOPED_TRACE(trayFirst ? "tray running at start" : "tray started later");
+        LateTray tray;
+        if (trayFirst)
+            tray.start();
+        StatusItem item(tray);
+        EXPECT_EQ(item.isAvailable(), trayFirst);
+        QMenu menu;
+        item.setMenu(&menu);
+        item.setImage(QStringLiteral("pencil.circle"), QStringLiteral("Markora - Inactive"), true);
+
+        tray.start();
+        tray.start();
+        EXPECT_TRUE(item.isAvailable());
+        const QList<QSystemTrayIcon*> icons = item.findChildren<QSystemTrayIcon*>();
+        ASSERT_EQ(icons.size(), 1);
+        EXPECT_EQ(icons.first()->contextMenu(), &menu);
+        EXPECT_EQ(icons.first()->toolTip(), QStringLiteral("Markora - Inactive"));
+        EXPECT_FALSE(icons.first()->icon().isNull());
     }
 }
 

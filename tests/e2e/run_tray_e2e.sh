@@ -4,7 +4,8 @@
 # is inactive), a left or right click opens the menu and its Settings entry the settings window.
 # Then as a StatusNotifierItem, with a minimal watcher on a session bus of the test's own:
 # Markora registers an item with an icon, and both its exported menu and a click on the item
-# reach the same actions. Screenshots stay in the output folder.
+# reach the same actions. Last, each kind of tray started 2 s after Markora still gets the icon.
+# Screenshots stay in the output folder.
 set -uo pipefail
 markora=$1 watcher=$2 out=$3
 mkdir -p "$out"
@@ -198,5 +199,50 @@ if [[ -n $service ]]; then
   fi
 fi
 
+# --- Trays that start after Markora, as at login when the panel comes up late.
+kill "$sni_pid"
+wait "$sni_pid" 2>/dev/null
+start_session_bus bus-late-xembed
+"$markora" >"$out/markora-late.log" 2>&1 &
+late_pid=$!
+pids+=($late_pid)
+wait_for_line "$out/markora-late.log" "✅ Hotkey registered" 15 || fail "Markora did not finish starting without a tray"
+grep -q "No system tray" "$out/markora-late.log" || fail "Markora said nothing of the missing tray"
+# Until a tray comes, a second start opens the menu at the pointer.
+xdotool mousemove 640 400
+timeout 10 "$markora" >"$out/second-start.log" 2>&1
+wait_for 10 menu_shown && pass "without a tray a second start opens the menu" || fail "without a tray a second start opened no menu"
+xdotool key Escape
+wait_for 5 menu_hidden || fail "Escape left the menu open"
+sleep 2
+trayer --edge top --align right --widthtype request --height 30 --transparent true --alpha 0 \
+  --tint 0xEEEEEE --SetDockType true >"$out/trayer-late.log" 2>&1 &
+trayer_pid=$!
+pids+=($trayer_pid)
+if wait_for 10 icon_at_least_16; then
+  pass "trayer started 2 s after Markora shows the icon at $(icon_geometry | cut -d' ' -f1-2 | tr ' ' x)"
+  import -window root "$out/06-late-tray.png"
+else
+  fail "trayer started 2 s after Markora shows no icon of 16x16 or more: '$(icon_geometry)'"
+  xwininfo -root -tree >"$out/tree-late.txt"
+fi
+kill "$late_pid" "$trayer_pid"
+wait "$late_pid" "$trayer_pid" 2>/dev/null
+
+start_session_bus bus-late-sni
+"$markora" >"$out/markora-late-sni.log" 2>&1 &
+late_pid=$!
+pids+=($late_pid)
+wait_for_line "$out/markora-late-sni.log" "✅ Hotkey registered" 15 || fail "Markora did not finish starting without a watcher"
+sleep 2
+"$watcher" >"$out/watcher-late.log" 2>&1 &
+pids+=($!)
+if wait_for_line "$out/watcher-late.log" "^item " 20; then
+  pass "a watcher started 2 s after Markora gets an item: $(grep -m 1 "^item " "$out/watcher-late.log")"
+else
+  fail "a watcher started 2 s after Markora got no item: $(cat "$out/watcher-late.log")"
+fi
+
 echo "screenshots in $out"
-((failures == 0)) || { echo "--- markora.log"; cat "$out/markora.log"; echo "--- markora-sni.log"; cat "$out/markora-sni.log"; exit 1; }
+((failures == 0)) || { echo "--- markora.log"; cat "$out/markora.log"; echo "--- markora-sni.log"; cat "$out/markora-sni.log"
+  for log in markora-late markora-late-sni; do echo "--- $log.log"; cat "$out/$log.log"; done; exit 1; }

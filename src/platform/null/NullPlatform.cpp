@@ -6,6 +6,7 @@
 #include "platform/HotkeyRegistry.h"
 #include "platform/KeyMonitor.h"
 #include "platform/ScreenCapturer.h"
+#include "platform/TrayPresence.h"
 #include "platform/WindowSystem.h"
 
 void NullPlatform::install()
@@ -15,5 +16,6 @@ void NullPlatform::install()
     KeyMonitor::setShared(nullptr);
     AccessibilityTrust::setShared(nullptr);
     ScreenCapturer::setShared(nullptr);
+    TrayPresence::setShared(nullptr);
     HotkeyRegistry::shared().setGrabber(&grabber);
 }

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Keyboard.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -50,13 +51,38 @@ bool X11KeyMonitor::nativeEventFilter(const QByteArray& eventType, void* message
     if (ge->extension != m_opcode || ge->event_type != XCB_INPUT_RAW_KEY_PRESS)
         return false;
     const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
-    // Keys for our own windows reach the local monitors; grabbed keys reach their hotkey.
-    if (globalMonitorCount() == 0 || QGuiApplication::focusWindow())
-        return true;
     const std::uint8_t keycode = std::uint8_t(raw->detail);
     const std::uint16_t state = currentModifierState();
+    // Grabbed keys reach their hotkey, wherever the focus is.
     if (m_grabber.holds(keycode, state))
         return true;
-    deliverGlobal(X11KeyMapping::keyPress(m_keyboard.baseKeysym(keycode), state));
+    switch (keyFocus()) {
+    case KeyFocus::ownWindow:
+        return true;
+    case KeyFocus::ownWindowWithoutKeys:
+        deliverLocal(X11KeyMapping::keyPress(m_keyboard.baseKeysym(keycode), state));
+        return true;
+    case KeyFocus::elsewhere:
+        if (globalMonitorCount() > 0)
+            deliverGlobal(X11KeyMapping::keyPress(m_keyboard.baseKeysym(keycode), state));
+        return true;
+    }
     return true;
+}
+
+X11KeyMonitor::KeyFocus X11KeyMonitor::keyFocus() const
+{
+    const auto takesNoKeys
+        = [](const QWindow* window) { return window->flags().testFlag(Qt::WindowTransparentForInput); };
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr), &std::free);
+    if (focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->handle() && xcb_window_t(window->winId()) == focus->focus)
+                return takesNoKeys(window) ? KeyFocus::ownWindowWithoutKeys : KeyFocus::ownWindow;
+    }
+    // Not one of ours by the server's word, or the focus follows the pointer: a window Qt
+    // believes focused may still get the key, unless it takes none.
+    const QWindow* qtFocus = QGuiApplication::focusWindow();
+    return qtFocus && !takesNoKeys(qtFocus) ? KeyFocus::ownWindow : KeyFocus::elsewhere;
 }

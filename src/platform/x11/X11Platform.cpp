@@ -6,6 +6,7 @@
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11ScreenCapturer.h"
+#include "platform/x11/X11TrayPresence.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QGuiApplication>
@@ -29,12 +30,15 @@ bool X11Platform::install()
     auto* grabber = new X11HotkeyGrabber(connection, root, *keyboard);
     auto* monitor = new X11KeyMonitor(connection, root, *keyboard, *grabber);
     auto* windows = new X11WindowSystem(connection, root);
+    auto* tray = new X11TrayPresence(connection, root, 0);
     qGuiApp->installNativeEventFilter(grabber);
     qGuiApp->installNativeEventFilter(monitor);
     qGuiApp->installNativeEventFilter(windows);
+    qGuiApp->installNativeEventFilter(tray);
     HotkeyRegistry::shared().setGrabber(grabber);
     KeyMonitor::setShared(monitor);
     WindowSystem::setShared(windows);
+    TrayPresence::setShared(tray);
     ScreenCapturer::setShared(new X11ScreenCapturer(connection, root, 0));
     X11BlurBehind::install(connection);
     // Otherwise Qt queues each event it reads and wakes its own loop a second time to hand it
