@@ -7,31 +7,15 @@ set -uo pipefail
 markora=$1 portal=$2 out=$3
 mkdir -p "$out"
 
-for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-run-session gdbus dunst dunstctl; do
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-daemon gdbus dunst dunstctl; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-# A bus of our own, with no services to start: a portal installed on the machine stays out.
-if [[ -z ${MARKORA_PRIVATE_BUS:-} ]]; then
-  rm -f "$out"/*.png "$out"/*.log
-  cat >"$out/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-  MARKORA_PRIVATE_BUS=1 exec dbus-run-session --config-file="$out/bus.conf" -- "$0" "$@"
-fi
-
+rm -f "$out"/*.png "$out"/*.log
 source "$(dirname "$0")/x11_helpers.sh"
+# A bus of our own, with no services to start: a portal installed on the machine stays out.
+start_quiet_bus "$out"
+export DBUS_SESSION_BUS_ADDRESS=$quiet_bus
 start_xvfb "$out"
 start_desktop "$out"
 fresh_user
