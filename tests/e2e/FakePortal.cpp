@@ -147,13 +147,14 @@ public slots:
         const QString token = options.value(QStringLiteral("session_handle_token"), QStringLiteral("s")).toString();
         const QString path = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') + token;
         const Session* holder = session(numberOf(path));
-        const uint response = holder && holder->open ? 2 : refuseSessions;
+        const bool taken = holder && holder->open;
+        const uint response = taken ? 2 : refuseSessions;
         sessions.append({path, false, response == 0, {}, nullptr});
         const int number = int(sessions.size());
         log(QStringLiteral("CreateSession %1 response %2%3")
                 .arg(number)
                 .arg(response)
-                .arg(holder && holder->open ? QStringLiteral(" (handle taken)") : QString()));
+                .arg(taken ? QStringLiteral(" (handle taken)") : QString()));
         log(QStringLiteral("Token %1 %2").arg(number).arg(token));
         QVariantMap results;
         if (response == 0) {

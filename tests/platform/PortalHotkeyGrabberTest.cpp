@@ -352,7 +352,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, PortalKinds,
     ::testing::Values(
         PortalKind{"BindsWhenAsked", {}}, PortalKind{"BindsAtCreate", {QStringLiteral("--shortcuts-at-create")}}),
-    [](const ::testing::TestParamInfo<PortalKind>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PortalKind>& kind) { return std::string(kind.param.name); });
 
 // What the portal holds is bound, once per session, and a set keeps its handle token across
 // sessions so that the desktop keeps one entry per set.
