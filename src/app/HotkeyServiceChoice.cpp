@@ -31,8 +31,10 @@ PortalHotkeyGrabber* HotkeyServiceChoice::apply()
             for (const HotkeyCombination& combination : combinations)
                 GlobalHotkeyManager::reportRefused(combination, int(response));
         });
-    // Kept for the run, as the X11 grabber is.
+    // Kept for the run, as the X11 grabber is, which stays for the main hotkey the portal refuses.
+    HotkeyGrabber* x11 = HotkeyRegistry::shared().grabber();
     PortalHotkeyGrabber* kept = portal.release();
     HotkeyRegistry::shared().setGrabber(kept);
+    kept->setFallback(x11);
     return kept;
 }

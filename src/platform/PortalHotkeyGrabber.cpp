@@ -2,6 +2,7 @@
 
 #include "platform/HotkeyRegistry.h"
 #include "platform/HotkeyTriggers.h"
+#include "platform/PortalResponseListener.h"
 #include "platform/ShortcutTrigger.h"
 
 #include <QDBusArgument>
@@ -51,73 +52,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 // A portal that is started on demand may take a moment; one that hangs must not stop the start.
 constexpr int kProbeTimeoutMs = 5000;
-// The portal's "other" response, for failures that never reached it.
-constexpr uint kResponseOther = 2;
+constexpr uint kResponseOther = PortalResponseListener::kResponseOther;
 
 void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
-
-// The Response of one Request object: answers once, then goes.
-class ResponseListener final : public QObject {
-    Q_OBJECT
-public:
-    using Handler = std::function<void(uint, const QVariantMap&)>;
-
-    ResponseListener(QDBusConnection bus, Handler handler, QObject* parent)
-        : QObject(parent)
-        , m_bus(std::move(bus))
-        , m_handler(std::move(handler))
-    {
-    }
-
-    void listenOn(const QString& path)
-    {
-        if (m_paths.contains(path))
-            return;
-        m_paths << path;
-        m_bus.connect(
-            kService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
-    }
-
-    // A call that failed before any Request existed.
-    void fail() { finish(kResponseOther, {}); }
-
-public slots:
-    void response(const QDBusMessage& message)
-    {
-        const QList<QVariant> arguments = message.arguments();
-        if (arguments.size() < 2 || arguments[0].metaType() != QMetaType::fromType<uint>()) {
-            finish(kResponseOther, {});
-            return;
-        }
-        finish(arguments[0].toUInt(), qdbus_cast<QVariantMap>(arguments[1]));
-    }
-
-private:
-    void finish(uint code, const QVariantMap& results)
-    {
-        if (!m_handler)
-            return;
-        for (const QString& path : std::as_const(m_paths))
-            m_bus.disconnect(
-                kService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
-        const Handler handler = std::move(m_handler);
-        m_handler = nullptr;
-        deleteLater();
-        handler(code, results);
-    }
-
-    QDBusConnection m_bus;
-    Handler m_handler;
-    QStringList m_paths;
-};
 
 // A string or an object path, as portals send handles.
 QString handleText(const QVariant& value)
@@ -129,8 +73,9 @@ QString handleText(const QVariant& value)
     return {};
 }
 
-// The portal's a(sa{sv}) list as id and trigger text; anything of another shape gives nothing.
-QHash<QString, QString> triggersIn(const QVariant& shortcuts)
+// The portal's a(sa{sv}) list as id and trigger text (empty when it gives none); anything of
+// another shape gives nothing.
+QHash<QString, QString> shortcutsIn(const QVariant& shortcuts)
 {
     QHash<QString, QString> triggers;
     if (shortcuts.metaType() != QMetaType::fromType<QDBusArgument>())
@@ -146,8 +91,8 @@ QHash<QString, QString> triggersIn(const QVariant& shortcuts)
         argument >> id >> properties;
         argument.endStructure();
         const QVariant trigger = properties.value(QStringLiteral("trigger_description"));
-        if (!id.isEmpty() && trigger.metaType() == QMetaType::fromType<QString>())
-            triggers.insert(id, trigger.toString());
+        if (!id.isEmpty())
+            triggers.insert(id, trigger.metaType() == QMetaType::fromType<QString>() ? trigger.toString() : QString());
     }
     argument.endArray();
     return triggers;
@@ -185,6 +130,8 @@ PortalHotkeyGrabber::PortalHotkeyGrabber(QDBusConnection bus)
     : m_bus(std::move(bus))
 {
     m_sessions[0].lasting = true;
+    m_sessions[0].token = QStringLiteral("markora");
+    m_sessions[1].token = QStringLiteral("markora_overlay");
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(activated(QDBusMessage)));
@@ -210,7 +157,7 @@ void PortalHotkeyGrabber::request(const QString& method, QList<QVariant> argumen
     const QString token = nextToken();
     QString sender = m_bus.baseService();
     sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0).replace(QLatin1Char('.'), QLatin1Char('_'));
-    auto* listener = new ResponseListener(m_bus, std::move(handler), this);
+    auto* listener = new PortalResponseListener(m_bus, std::move(handler), this);
     listener->listenOn(kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token);
 
     QVariantMap options = arguments.takeLast().toMap();
@@ -219,7 +166,7 @@ void PortalHotkeyGrabber::request(const QString& method, QList<QVariant> argumen
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    QPointer<ResponseListener> alive(listener);
+    QPointer<PortalResponseListener> alive(listener);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [alive, method](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (!alive)
@@ -239,9 +186,16 @@ int PortalHotkeyGrabber::grab(const HotkeyCombination& combination, const Hotkey
     const QString trigger = ShortcutTrigger::forCombination(combination);
     if (trigger.isEmpty())
         return HotkeyRegistry::kHotKeyInvalidError;
-    // Without a session nothing can be bound: say so now rather than never.
-    if (m_sessionFailed)
-        return int(kResponseOther);
+    // Without a session nothing can be bound: say so now rather than never, or grab the lasting
+    // ones elsewhere.
+    if (m_sessionFailed) {
+        if (!name.lasting || !m_fallback)
+            return int(kResponseOther);
+        const int status = m_fallback->grab(combination, name);
+        if (status == HotkeyRegistry::kNoError && !m_fallbackHeld.contains(combination))
+            m_fallbackHeld << combination;
+        return status;
+    }
     // The id names the action: new keys for it replace the old ones, and the desktop keeps
     // whatever the user chose for it.
     const QString id = name.id.isEmpty() ? QStringLiteral("hotkey-") + trigger : name.id;
@@ -251,8 +205,40 @@ int PortalHotkeyGrabber::grab(const HotkeyCombination& combination, const Hotkey
     return HotkeyRegistry::kNoError;
 }
 
+void PortalHotkeyGrabber::setFallback(HotkeyGrabber* fallback)
+{
+    m_fallback = fallback;
+    if (m_fallback)
+        m_fallback->onPressed = [this](const HotkeyCombination& combination) {
+            if (onPressed)
+                onPressed(combination);
+        };
+}
+
+void PortalHotkeyGrabber::releaseFallback(const HotkeyCombination& combination)
+{
+    if (m_fallback && m_fallbackHeld.removeAll(combination) > 0)
+        m_fallback->ungrab(combination);
+}
+
+void PortalHotkeyGrabber::fallBack(const QList<Shortcut>& refusedShortcuts)
+{
+    if (!m_fallback)
+        return;
+    for (const Shortcut& s : refusedShortcuts)
+        if (s.lasting && !m_fallbackHeld.contains(s.combination)
+            && m_fallback->grab(s.combination, {s.id, s.description, true}) == HotkeyRegistry::kNoError) {
+            m_fallbackHeld << s.combination;
+            say(QStringLiteral(
+                "ℹ️ %1 is an X11 grab instead, which reaches Markora only while an X11 window has the "
+                "focus")
+                    .arg(s.description));
+        }
+}
+
 void PortalHotkeyGrabber::ungrab(const HotkeyCombination& combination)
 {
+    releaseFallback(combination);
     if (m_shortcuts.removeIf([&combination](const Shortcut& s) { return s.combination == combination; }) > 0)
         scheduleSync();
 }
@@ -306,10 +292,25 @@ void PortalHotkeyGrabber::sync(Session& session)
         createSession(session);
 }
 
+QVariant PortalHotkeyGrabber::entriesOf(const QList<Shortcut>& shortcuts)
+{
+    QList<PortalShortcutEntry> entries;
+    for (const Shortcut& s : shortcuts) {
+        QVariantMap properties;
+        properties.insert(QStringLiteral("description"), s.description);
+        properties.insert(QStringLiteral("preferred_trigger"), s.trigger);
+        entries.append({s.id, properties});
+    }
+    return QVariant::fromValue(entries);
+}
+
 void PortalHotkeyGrabber::createSession(Session& session)
 {
+    // The set as it is now; what changes while the portal answers waits for the next session.
+    session.sent = shortcutsOf(session);
     QVariantMap options;
-    options.insert(QStringLiteral("session_handle_token"), nextToken());
+    options.insert(QStringLiteral("session_handle_token"), session.token);
+    options.insert(QStringLiteral("shortcuts"), entriesOf(session.sent));
     session.waiting = true;
     request(QStringLiteral("CreateSession"), {options}, [this, &session](uint response, const QVariantMap& results) {
         session.waiting = false;
@@ -324,7 +325,7 @@ void PortalHotkeyGrabber::createSession(Session& session)
             close(session);
             return;
         }
-        bind(session);
+        list(session);
     });
 }
 
@@ -336,39 +337,83 @@ void PortalHotkeyGrabber::sessionRefused(uint response)
     say(QStringLiteral("❌ The desktop portal gave no shortcuts session: %1").arg(response));
     for (Session& session : m_sessions)
         close(session);
-    if (!m_shortcuts.isEmpty())
+    if (!m_shortcuts.isEmpty()) {
         emit refused(combinationsOf(m_shortcuts), response);
+        fallBack(m_shortcuts);
+    }
 }
 
-void PortalHotkeyGrabber::bind(Session& session)
+void PortalHotkeyGrabber::list(Session& session)
 {
-    // The set as it is now: it may have changed while the session was being made.
-    session.sent = shortcutsOf(session);
+    // What the session took with its creation: a desktop that binds only there would ask the
+    // user to open its settings for a BindShortcuts.
+    session.waiting = true;
+    request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session.handle)), QVariantMap()},
+        [this, &session](uint response, const QVariantMap& results) {
+            session.waiting = false;
+            const QHash<QString, QString> listed
+                = response == 0 ? shortcutsIn(results.value(QStringLiteral("shortcuts"))) : QHash<QString, QString>();
+            // The set changed while the session was made. A portal that took the old set with
+            // the session needs a new one; one that binds when asked takes the set as it is now.
+            if (!listed.isEmpty() && !sameSet(shortcutsOf(session), session.sent)) {
+                sync(session);
+                return;
+            }
+            session.sent = shortcutsOf(session);
+            bind(session, listed);
+        });
+}
+
+void PortalHotkeyGrabber::bind(Session& session, const QHash<QString, QString>& listed)
+{
     if (session.sent.isEmpty()) {
         close(session);
         return;
     }
-    QList<PortalShortcutEntry> entries;
-    for (const Shortcut& s : std::as_const(session.sent)) {
-        QVariantMap properties;
-        properties.insert(QStringLiteral("description"), s.description);
-        properties.insert(QStringLiteral("preferred_trigger"), s.trigger);
-        entries.append({s.id, properties});
+    QList<Shortcut> missing;
+    for (const Shortcut& s : std::as_const(session.sent))
+        if (!listed.contains(s.id))
+            missing << s;
+    if (missing.isEmpty()) {
+        settle(session, listed, 0);
+        return;
     }
     session.waiting = true;
     request(QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(session.handle)), QVariant::fromValue(entries), QString(), QVariantMap()},
-        [this, &session](uint response, const QVariantMap& results) { bindAnswered(session, response, results); });
+        {QVariant::fromValue(QDBusObjectPath(session.handle)), entriesOf(missing), QString(), QVariantMap()},
+        [this, &session, listed](uint response, const QVariantMap& results) {
+            session.waiting = false;
+            QHash<QString, QString> held = listed;
+            if (response == 0)
+                held.insert(shortcutsIn(results.value(QStringLiteral("shortcuts"))));
+            settle(session, held, response);
+        });
 }
 
-void PortalHotkeyGrabber::bindAnswered(Session& session, uint response, const QVariantMap& results)
+void PortalHotkeyGrabber::settle(Session& session, const QHash<QString, QString>& held, uint response)
 {
-    session.waiting = false;
-    if (response == 0) {
-        recordTriggers(results.value(QStringLiteral("shortcuts")));
-        say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(session.sent.size()));
-    } else {
-        emit refused(combinationsOf(session.sent), response);
+    QList<HotkeyCombination> boundNow;
+    QList<Shortcut> refusedShortcuts;
+    QHash<QString, QString> triggers;
+    for (const Shortcut& s : std::as_const(session.sent)) {
+        if (!held.contains(s.id)) {
+            refusedShortcuts << s;
+            continue;
+        }
+        boundNow << s.combination;
+        if (!held.value(s.id).isEmpty())
+            triggers.insert(s.id, held.value(s.id));
+        releaseFallback(s.combination);
+    }
+    if (!triggers.isEmpty())
+        HotkeyTriggers::shared().record(triggers);
+    if (!boundNow.isEmpty()) {
+        say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(boundNow.size()));
+        emit bound(boundNow);
+    }
+    if (!refusedShortcuts.isEmpty()) {
+        emit refused(combinationsOf(refusedShortcuts), response != 0 ? response : kResponseOther);
+        fallBack(refusedShortcuts);
     }
     // Changes made while the portal answered.
     sync(session);
@@ -384,7 +429,8 @@ void PortalHotkeyGrabber::close(Session& session)
 
 void PortalHotkeyGrabber::recordTriggers(const QVariant& shortcuts)
 {
-    const QHash<QString, QString> triggers = triggersIn(shortcuts);
+    QHash<QString, QString> triggers = shortcutsIn(shortcuts);
+    triggers.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
     if (!triggers.isEmpty())
         HotkeyTriggers::shared().record(triggers);
 }
@@ -423,5 +469,3 @@ void PortalHotkeyGrabber::shortcutsChanged(const QDBusMessage& message)
     if (arguments.size() >= 2 && sessionWithHandle(arguments))
         recordTriggers(arguments[1]);
 }
-
-#include "PortalHotkeyGrabber.moc"

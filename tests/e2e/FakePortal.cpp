@@ -4,16 +4,22 @@
 // sessions numbered from 1 in the order they were asked for.
 //
 //   markora_fake_portal [--no-global-shortcuts] [--refuse-sessions] [--odd-replies]
+//                       [--shortcuts-at-create]
 //
 // As the interface documents, a session's shortcuts are bound once: a second BindShortcuts on a
 // session, or one on a closed or unknown session, answers 2. Session.Close ends a session, and
-// no Activated is sent for it after that.
+// no Activated is sent for it after that. A session whose handle an open one holds is refused.
+// --shortcuts-at-create behaves as KDE Plasma 5.27 does: the shortcuts are registered only from
+// CreateSession's `shortcuts` option, and BindShortcuts answers 0 with an empty list and binds
+// nothing. Either way, what a session now holds is logged as "Registered <session> [...]", and
+// each new session's handle token as "Token <session> <token>".
 // --odd-replies answers binds with a shortcut list of the wrong shape, and sends a malformed
 // Activated before each good one.
 // The test steers it on /control (org.markora.FakePortal): Activate(s id) on the open session
 // that bound the id (else the newest open one), ActivateIn(u session, s id), Refuse(u response)
 // for the binds that follow (0 accepts again), Choose(s id, s trigger), the trigger the "user"
-// picks for an id in the next binds, and Delay(u ms) before each Response.
+// picks for an id in the next binds, Drop(s id), an id the desktop leaves out of the next binds
+// (an empty id binds all again), and Delay(u ms) before each Response.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -105,13 +111,16 @@ public:
     uint refuseSessions = 0;
     int delayMs = 20;
     bool oddReplies = false;
+    bool shortcutsAtCreate = false;
+    QString dropped;
     QHash<QString, QString> chosen;
     // Numbered from 1.
     QList<Session> sessions;
 
+    // The newest session with the handle: a closed session's handle may be taken again.
     int numberOf(const QString& path) const
     {
-        for (int i = 0; i < sessions.size(); ++i)
+        for (int i = int(sessions.size()) - 1; i >= 0; --i)
             if (sessions[i].path == path)
                 return i + 1;
         return 0;
@@ -135,19 +144,32 @@ public slots:
     {
         const QString sender = senderPart(message);
         const QDBusObjectPath request(requestPath(sender, options));
-        const QString path = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/')
-            + options.value(QStringLiteral("session_handle_token"), QStringLiteral("s")).toString();
-        sessions.append({path, false, refuseSessions == 0, {}, nullptr});
+        const QString token = options.value(QStringLiteral("session_handle_token"), QStringLiteral("s")).toString();
+        const QString path = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') + token;
+        const Session* holder = session(numberOf(path));
+        const bool taken = holder && holder->open;
+        const uint response = taken ? 2 : refuseSessions;
+        sessions.append({path, false, response == 0, {}, nullptr});
         const int number = int(sessions.size());
-        log(QStringLiteral("CreateSession %1 response %2").arg(number).arg(refuseSessions));
+        log(QStringLiteral("CreateSession %1 response %2%3")
+                .arg(number)
+                .arg(response)
+                .arg(taken ? QStringLiteral(" (handle taken)") : QString()));
+        log(QStringLiteral("Token %1 %2").arg(number).arg(token));
         QVariantMap results;
-        if (refuseSessions == 0) {
+        if (response == 0) {
             sessions.back().object = new SessionObject([this, number] { close(number); });
             QDBusConnection::sessionBus().registerObject(path, sessions.back().object, QDBusConnection::ExportAllSlots);
             // Sent as a string, as the interface has it.
             results.insert(QStringLiteral("session_handle"), path);
+            if (shortcutsAtCreate) {
+                const QList<Shortcut> given
+                    = qdbus_cast<QList<Shortcut>>(options.value(QStringLiteral("shortcuts")).value<QDBusArgument>());
+                if (refuse == 0)
+                    registerIn(number, given);
+            }
         }
-        respond(request.path(), refuseSessions, results);
+        respond(request.path(), response, results);
         return request;
     }
 
@@ -156,15 +178,9 @@ public slots:
     {
         const QDBusObjectPath request(requestPath(senderPart(message), options));
         QStringList words;
-        QList<Shortcut> answered;
-        for (const Shortcut& s : shortcuts) {
-            const QString preferred = s.properties.value(QStringLiteral("preferred_trigger")).toString();
-            words << QStringLiteral("%1=%2").arg(s.id, preferred);
-            QVariantMap properties;
-            properties.insert(QStringLiteral("description"), s.properties.value(QStringLiteral("description")));
-            properties.insert(QStringLiteral("trigger_description"), chosen.value(s.id, preferred));
-            answered.append({s.id, properties});
-        }
+        for (const Shortcut& s : shortcuts)
+            words << QStringLiteral("%1=%2").arg(
+                s.id, s.properties.value(QStringLiteral("preferred_trigger")).toString());
         const int number = numberOf(sessionHandle.path());
         Session* s = session(number);
         uint response = refuse;
@@ -178,6 +194,9 @@ public slots:
         } else if (s->bindAsked) {
             response = 2;
             why = QStringLiteral(" (bound before)");
+        } else if (shortcutsAtCreate && response == 0) {
+            // Asks the user to open the desktop's shortcut settings instead.
+            why = QStringLiteral(" (binds nothing)");
         }
         if (s)
             s->bindAsked = true;
@@ -186,10 +205,12 @@ public slots:
                 .arg(response)
                 .arg(why));
         QVariantMap results;
-        if (response == 0) {
-            s->bound = answered;
+        if (response == 0 && shortcutsAtCreate) {
+            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(QList<Shortcut>()));
+        } else if (response == 0) {
+            registerIn(number, shortcuts);
             results.insert(QStringLiteral("shortcuts"),
-                oddReplies ? QVariant(QStringList{QStringLiteral("tool-pen")}) : QVariant::fromValue(answered));
+                oddReplies ? QVariant(QStringList{QStringLiteral("tool-pen")}) : QVariant::fromValue(s->bound));
         }
         respond(request.path(), response, results);
         return request;
@@ -220,6 +241,24 @@ signals:
         const QVariantMap& options);
 
 private:
+    // What the desktop keeps of the shortcuts it was given: the user's trigger, or the preferred one.
+    void registerIn(int number, const QList<Shortcut>& shortcuts)
+    {
+        Session* s = session(number);
+        QStringList words;
+        for (const Shortcut& given : shortcuts) {
+            if (given.id == dropped)
+                continue;
+            const QString preferred = given.properties.value(QStringLiteral("preferred_trigger")).toString();
+            QVariantMap properties;
+            properties.insert(QStringLiteral("description"), given.properties.value(QStringLiteral("description")));
+            properties.insert(QStringLiteral("trigger_description"), chosen.value(given.id, preferred));
+            s->bound.append({given.id, properties});
+            words << QStringLiteral("%1=%2").arg(given.id, preferred);
+        }
+        log(QStringLiteral("Registered %1 [%2]").arg(number).arg(words.join(QLatin1Char(' '))));
+    }
+
     static QString requestPath(const QString& sender, const QVariantMap& options)
     {
         return kPath + QStringLiteral("/request/") + sender + QLatin1Char('/')
@@ -290,6 +329,11 @@ public slots:
         log(QStringLiteral("Choose %1=%2").arg(id, trigger));
         m_portal.chosen.insert(id, trigger);
     }
+    void Drop(const QString& id)
+    {
+        log(QStringLiteral("Drop %1").arg(id));
+        m_portal.dropped = id;
+    }
     void Delay(uint ms)
     {
         log(QStringLiteral("Delay %1").arg(ms));
@@ -311,6 +355,7 @@ int main(int argc, char* argv[])
     if (app.arguments().contains(QStringLiteral("--refuse-sessions")))
         portal.refuseSessions = 2;
     portal.oddReplies = app.arguments().contains(QStringLiteral("--odd-replies"));
+    portal.shortcutsAtCreate = app.arguments().contains(QStringLiteral("--shortcuts-at-create"));
     Control control(portal);
     QObject other;
     if (withShortcuts)

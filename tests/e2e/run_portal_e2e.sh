@@ -7,14 +7,15 @@ set -uo pipefail
 markora=$1 portal=$2 out=$3
 mkdir -p "$out"
 
-for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-run-session gdbus dunst dunstctl; do
+for tool in Xvfb openbox xcompmgr xdotool import xdpyinfo dbus-daemon gdbus dunst dunstctl; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-source "$(dirname "$0")/private_bus.sh"
-rerun_on_private_bus "$out" "$0" "$@"
-
+rm -f "$out"/*.png "$out"/*.log
 source "$(dirname "$0")/x11_helpers.sh"
+# A bus of our own, with no services to start: a portal installed on the machine stays out.
+start_quiet_bus "$out"
+export DBUS_SESSION_BUS_ADDRESS=$quiet_bus
 start_xvfb "$out"
 start_desktop "$out"
 fresh_user
@@ -164,7 +165,14 @@ notice=$(dunst_notices_with "Super+Shift+P")
 grep -q "Super+Shift+P" <<<"$notice" && grep -q "Settings" <<<"$notice" \
   && pass "the desktop's notification names the refused Super+Shift+P and Settings" \
   || fail "no desktop notification about the refused main hotkey: $notice"
+# The refused main hotkey is an X11 grab instead.
+wait_for_line "$out/markora-refused.log" "Toggle Overlay is an X11 grab instead" 10 \
+  || fail "no X11 grab for the refused main hotkey"
+xdotool key super+shift+p
+wait_shown && pass "the refused main hotkey shows the overlay through its X11 grab" \
+  || { fail "no canvas after Super+Shift+P with the main hotkey refused"; diagnose "$refused_pid" "$out/markora-refused.log"; }
 kill "$refused_pid"; wait "$refused_pid" 2>/dev/null
+wait_hidden || true
 kill "$portal_pid"; wait "$portal_pid" 2>/dev/null
 
 # A portal without GlobalShortcuts, then no portal at all: one line, and the X11 grabs.

@@ -248,7 +248,10 @@ fi
 # Permissions card says what XWayland means and has no button; the Performance card names OpenGL.
 timeout 10 "$markora" --quit >>"$out/second-start.log" 2>&1
 for _ in $(seq 100); do kill -0 "$markora_pid" 2>/dev/null || break; sleep 0.1; done
-WAYLAND_DISPLAY=wayland-e2e MARKORA_RENDERER=gpu "$markora" >"$out/markora-wayland.log" 2>&1 &
+# On a bus that starts no desktop portal: the hotkeys are the X11 grabs this step presses.
+start_quiet_bus "$out"
+DBUS_SESSION_BUS_ADDRESS=$quiet_bus WAYLAND_DISPLAY=wayland-e2e MARKORA_RENDERER=gpu "$markora" \
+  >"$out/markora-wayland.log" 2>&1 &
 pids+=($!)
 wait_for_line "$out/markora-wayland.log" "Hotkey registered" 15 || fail "the second Markora registered no hotkey"
 xdotool key super+shift+p

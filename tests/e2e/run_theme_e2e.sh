@@ -12,10 +12,11 @@ for tool in Xvfb openbox xcompmgr xdotool import convert dbus-run-session gdbus;
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-source "$(dirname "$0")/private_bus.sh"
-rerun_on_private_bus "$out" "$0" "$@"
-
+rm -f "$out"/*.png "$out"/*.log
 source "$(dirname "$0")/x11_helpers.sh"
+# A bus of our own, with no services to start: a portal installed on the machine stays out.
+start_quiet_bus "$out"
+export DBUS_SESSION_BUS_ADDRESS=$quiet_bus
 start_xvfb "$out"
 start_wm "$wm" "$out" || exit 1
 fresh_user

@@ -119,6 +119,29 @@ start_session_bus() { # log-folder
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
   pids+=("$(sed -n 2p <<<"$info")")
 }
+# A session bus of the test's own with no services to start on demand: a desktop portal
+# installed on the machine stays out of the test. Its address goes into `quiet_bus`.
+start_quiet_bus() { # log-folder
+  cat >"$1/bus.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  local info
+  info=$(dbus-daemon --config-file="$1/bus.conf" --fork --print-address=1 --print-pid=1 2>"$1/dbus.log") \
+    || { echo "FAIL: no session bus of our own"; cat "$1/dbus.log"; exit 1; }
+  quiet_bus=$(sed -n 1p <<<"$info")
+  pids+=("$(sed -n 2p <<<"$info")")
+}
 start_wm() { # name log-folder: the window manager and its compositor on $DISPLAY, or FAIL and 1
   local name=$1 log=$2/$1.log expected
   expected=$(wm_name "$name") || { echo "FAIL: no window manager called $name"; return 1; }

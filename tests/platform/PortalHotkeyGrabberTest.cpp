@@ -2,6 +2,7 @@
 
 #include "platform/HotkeyRegistry.h"
 #include "platform/HotkeyTriggers.h"
+#include "platform/null/NullHotkeyGrabber.h"
 
 #include "support/PrivateSessionBus.h"
 
@@ -76,6 +77,12 @@ protected:
             .filter(QRegularExpression(QStringLiteral("^(CreateSession|BindShortcuts|Close) ")));
     }
     QStringList binds() { return sessionCalls().filter(QRegularExpression(QStringLiteral("^BindShortcuts"))); }
+    // The portal's own lines that start so.
+    QStringList logLines(const QString& start)
+    {
+        logHas({});
+        return m_log.split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + start));
+    }
     bool waitForBinds(int count)
     {
         return waitFor([this, count] { return binds().size() >= count; });
@@ -282,4 +289,126 @@ TEST_F(PortalHotkeyGrabberTest, WithoutThePortalOrItsGlobalShortcutsThereIsNoGra
     startPortal({QStringLiteral("--no-global-shortcuts")});
     EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), &whyNot));
     EXPECT_TRUE(whyNot.startsWith(QStringLiteral("the desktop portal has no GlobalShortcuts"))) << qPrintable(whyNot);
+}
+
+// The desktops differ in where they take a session's shortcuts: KDE Plasma 5.27 only from
+// CreateSession (its BindShortcuts binds nothing and would open its settings), others only
+// through BindShortcuts. Every case runs against both.
+struct PortalKind {
+    const char* name;
+    QStringList arguments;
+};
+
+class PortalKinds : public PortalHotkeyGrabberTest, public ::testing::WithParamInterface<PortalKind> {
+protected:
+    void connect() { connectGrabber(GetParam().arguments); }
+    bool bindsAtCreate() const { return !GetParam().arguments.isEmpty(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, PortalKinds,
+    ::testing::Values(
+        PortalKind{"BindsWhenAsked", {}}, PortalKind{"BindsAtCreate", {QStringLiteral("--shortcuts-at-create")}}),
+    [](const ::testing::TestParamInfo<PortalKind>& kind) { return std::string(kind.param.name); });
+
+// What the portal holds is bound, once per session, and a set keeps its handle token across
+// sessions so that the desktop keeps one entry per set.
+TEST_P(PortalKinds, EachSetIsBoundWhereThePortalTakesItAndKeepsItsToken)
+{
+    connect();
+    QSignalSpy bound(grabber.get(), &PortalHotkeyGrabber::bound);
+    QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
+    QList<HotkeyCombination> pressed;
+    grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
+    control(QStringLiteral("Choose"), {QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+J")});
+    grabber->grab(kSuperShiftP, kToggle);
+    grabber->grab(kControl1, kPen);
+    grabber->grab(kControl2, kHighlighter);
+    ASSERT_TRUE(waitFor([&bound] { return bound.count() >= 2; }));
+    QList<HotkeyCombination> boundCombinations;
+    for (const QList<QVariant>& signal : bound)
+        boundCombinations << signal.at(0).value<QList<HotkeyCombination>>();
+    EXPECT_EQ(boundCombinations.size(), 3);
+    for (const HotkeyCombination& c : {kSuperShiftP, kControl1, kControl2})
+        EXPECT_TRUE(boundCombinations.contains(c));
+    EXPECT_EQ(refused.count(), 0);
+    EXPECT_EQ(HotkeyTriggers::shared().trigger(QStringLiteral("tool-pen")), QStringLiteral("Ctrl+Alt+J"));
+
+    control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
+    ASSERT_TRUE(waitFor([&pressed] { return !pressed.isEmpty(); }));
+    EXPECT_EQ(pressed, QList<HotkeyCombination>({kControl1}));
+
+    // Hidden, and shown again: a new session under the same token.
+    grabber->ungrab(kControl1);
+    grabber->ungrab(kControl2);
+    ASSERT_TRUE(waitForCall(QStringLiteral("Close 2")));
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitFor([&bound] { return bound.count() >= 3; }));
+
+    EXPECT_EQ(logLines(QStringLiteral("Registered ")),
+        QStringList({QStringLiteral("Registered 1 [toggle-overlay=LOGO+SHIFT+p]"),
+            QStringLiteral("Registered 2 [tool-pen=CTRL+1 tool-highlighter=CTRL+2]"),
+            QStringLiteral("Registered 3 [tool-pen=CTRL+1]")}));
+    EXPECT_EQ(logLines(QStringLiteral("Token ")),
+        QStringList({QStringLiteral("Token 1 markora"), QStringLiteral("Token 2 markora_overlay"),
+            QStringLiteral("Token 3 markora_overlay")}));
+    // Where the session took the set, nothing asks the desktop to bind it again.
+    EXPECT_EQ(binds().size(), bindsAtCreate() ? 0 : 3) << qPrintable(binds().join(QLatin1Char('\n')));
+    EXPECT_TRUE(logLines(QStringLiteral("CreateSession .*\\(")).isEmpty());
+}
+
+// A shortcut the portal answers for but leaves out of what it holds is refused, not counted;
+// the main hotkey is then grabbed through the fallback until the portal holds it.
+TEST_P(PortalKinds, AShortcutThePortalLeavesOutIsRefusedAndTheMainHotkeyFallsBack)
+{
+    connect();
+    NullHotkeyGrabber fallback;
+    grabber->setFallback(&fallback);
+    QSignalSpy bound(grabber.get(), &PortalHotkeyGrabber::bound);
+    QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
+    QList<HotkeyCombination> pressed;
+    grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
+    control(QStringLiteral("Drop"), {QStringLiteral("toggle-overlay")});
+    grabber->grab(kSuperShiftP, kToggle);
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(waitFor([&] { return refused.count() >= 1 && bound.count() >= 1; }));
+    waitFor([] { return false; }, 200);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kSuperShiftP}));
+    EXPECT_EQ(refused.at(0).at(1).toUInt(), 2u);
+    EXPECT_EQ(bound.at(0).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kControl1}));
+    // Only the lasting one falls back.
+    EXPECT_EQ(fallback.held(), QList<HotkeyCombination>({kSuperShiftP}));
+    fallback.press(kSuperShiftP);
+    EXPECT_EQ(pressed, QList<HotkeyCombination>({kSuperShiftP}));
+
+    // New keys the portal holds: the fallback lets go of the old ones.
+    control(QStringLiteral("Drop"), {QString()});
+    grabber->grab(kSuperShiftD, kToggle);
+    grabber->ungrab(kSuperShiftP);
+    ASSERT_TRUE(waitFor([&bound] { return bound.count() >= 2; }));
+    EXPECT_EQ(bound.at(1).at(0).value<QList<HotkeyCombination>>(), QList<HotkeyCombination>({kSuperShiftD}));
+    EXPECT_TRUE(fallback.held().isEmpty());
+    EXPECT_EQ(refused.count(), 1);
+}
+
+TEST_F(PortalHotkeyGrabberTest, WithoutASessionTheMainHotkeyIsGrabbedThroughTheFallback)
+{
+    startPortal({QStringLiteral("--refuse-sessions")});
+    QString whyNot;
+    grabber = PortalHotkeyGrabber::connectTo(bus(), &whyNot);
+    ASSERT_TRUE(grabber) << qPrintable(whyNot);
+    NullHotkeyGrabber fallback;
+    grabber->setFallback(&fallback);
+    QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
+    grabber->grab(kSuperShiftP, kToggle);
+    grabber->grab(kControl1, kPen);
+    ASSERT_TRUE(refused.wait(10000));
+    EXPECT_EQ(fallback.held(), QList<HotkeyCombination>({kSuperShiftP}));
+    // Later grabs: the lasting one goes to the fallback at once, the others are refused.
+    EXPECT_EQ(grabber->grab(kSuperShiftD, kToggle), HotkeyRegistry::kNoError);
+    grabber->ungrab(kSuperShiftP);
+    EXPECT_NE(grabber->grab(kControl2, kHighlighter), HotkeyRegistry::kNoError);
+    EXPECT_EQ(fallback.held(), QList<HotkeyCombination>({kSuperShiftD}));
+    fallback.takeByOtherProgram(kControl1);
+    EXPECT_NE(grabber->grab(kControl1, {QStringLiteral("toggle-overlay"), {}, true}), HotkeyRegistry::kNoError);
 }
