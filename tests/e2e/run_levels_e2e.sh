@@ -44,8 +44,8 @@ lies_above_canvas() { # window name
   fi
 }
 pen="255,59,48"
-dock_draws() { # when
-  local x=$((200 + RANDOM % 800))
+dock_draws() { # when x: a stroke of its own across x, clear of the toolbar and the others
+  local x=$2
   # Once the canvas has gone back above the dock, which Markora learns from the server.
   for _ in $(seq 50); do stacked_above "$canvas" "$dock_window" && break; sleep 0.1; done
   stacked_above "$canvas" "$dock_window" || fail "$1, the canvas lies below the dock"
@@ -82,7 +82,7 @@ if [[ -n $second ]]; then
   for _ in 1 2 3; do sleep 0.8; xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1; done
   for _ in $(seq 50); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done
   xdotool search --onlyvisible --name "^Markora$" >/dev/null && fail "the second tutorial's last button did not finish it"
-  dock_draws "after the tutorial closed"
+  dock_draws "after the tutorial closed" 500
 else
   fail "a second Show Tutorial opened no window"
 fi
@@ -97,7 +97,7 @@ if [[ -n $settings ]]; then
   xdotool windowminimize "$settings"
   for _ in $(seq 50); do [[ $(wm_state) == Iconic ]] && break; sleep 0.1; done
   [[ $(wm_state) == Iconic ]] || fail "$wm did not minimize the settings window (state $(wm_state))"
-  dock_draws "with the settings window minimized"
+  dock_draws "with the settings window minimized" 700
   xdotool windowactivate "$settings" 2>/dev/null || xdotool windowmap "$settings"
   for _ in $(seq 50); do [[ $(wm_state) == Normal ]] && break; sleep 0.1; done
   [[ $(wm_state) == Normal ]] || fail "$wm did not restore the settings window (state $(wm_state))"
@@ -120,7 +120,7 @@ if [[ -n $settings ]]; then
   xdotool key Escape
   for _ in $(seq 50); do xdotool search --onlyvisible --name "Markora Settings" >/dev/null || break; sleep 0.1; done
   xdotool search --onlyvisible --name "Markora Settings" >/dev/null && fail "Escape left the settings window open"
-  dock_draws "after the settings window closed"
+  dock_draws "after the settings window closed" 900
 else
   fail "no settings window"
 fi
