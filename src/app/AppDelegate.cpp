@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QStringList>
@@ -42,28 +41,6 @@ void sayRefusedHotkey(const QString& text, const char* kept)
     std::printf("⚠️ The hotkey \"%s\" names a key Markora cannot register; keeping %s\n", qPrintable(text), kept);
     std::fflush(stdout);
 }
-
-// Runs `onClose` whenever the watched window closes or is hidden.
-class CloseWatcher final : public QObject {
-public:
-    CloseWatcher(QWidget* window, std::function<void()> onClose)
-        : QObject(window)
-        , m_onClose(std::move(onClose))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_onClose();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onClose;
-};
 
 } // namespace
 
@@ -309,8 +286,10 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     if (!window)
         return;
     // Each opening makes a new window: the one held before goes.
-    if (m_onboardingWindow && m_onboardingWindow != window)
+    if (m_onboardingWindow && m_onboardingWindow != window) {
+        m_onboardingWindow->hide();
         m_onboardingWindow->deleteLater();
+    }
     m_onboardingWindow = window;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->geometry().center() - window->rect().center());
@@ -318,14 +297,11 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     // does; under a canvas in draw mode its buttons could not be clicked.
     window->winId();
     WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
-    new CloseWatcher(window, [this] { restoreCanvasUnlessPanelShown(m_settingsWindow); });
     showAboveCanvases(window);
 }
 
 void AppDelegate::showAboveCanvases(QWidget* window)
 {
-    if (m_overlayWindowManager)
-        m_overlayWindowManager->lowerCanvasForPanel();
     WindowSystem& system = WindowSystem::shared();
     system.setLevel(window->windowHandle(), WindowLevel::floating);
     system.willShow(window->windowHandle());
@@ -333,13 +309,6 @@ void AppDelegate::showAboveCanvases(QWidget* window)
     system.didShow(window->windowHandle());
     window->raise();
     window->activateWindow();
-}
-
-void AppDelegate::restoreCanvasUnlessPanelShown(const QWidget* otherPanel)
-{
-    // The window being hidden may still count as visible here; only the other one is asked.
-    if (m_overlayWindowManager && !(otherPanel && otherPanel->isVisible()))
-        m_overlayWindowManager->restoreCanvasLevel();
 }
 
 void AppDelegate::showTutorial()
@@ -362,10 +331,6 @@ void AppDelegate::openSettings()
         WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->geometry().center() - window->rect().center());
-    }
-    if (!m_settingsCloseObserved) {
-        m_settingsCloseObserved = true;
-        new CloseWatcher(m_settingsWindow, [this] { restoreCanvasUnlessPanelShown(m_onboardingWindow); });
     }
     showAboveCanvases(m_settingsWindow);
 }

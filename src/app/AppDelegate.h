@@ -98,8 +98,6 @@ signals:
 private:
     // The settings window and the tutorial float above the canvases, which step down meanwhile.
     void showAboveCanvases(QWidget* window);
-    // After the settings window or the tutorial went: the canvases rise again unless the other is open.
-    void restoreCanvasUnlessPanelShown(const QWidget* otherPanel);
     void setupMenuBarItem();
     void showOnboarding(bool thenShowToolbar);
     void updateMenuBarIcon();
@@ -114,7 +112,6 @@ private:
     std::optional<quint32> m_mainHotkeyID;
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_onboardingWindow;
-    bool m_settingsCloseObserved = false;
     DesktopNotifier* m_notifier = nullptr;
     std::unique_ptr<DesktopNotifier> m_ownedNotifier;
     QSet<QString> m_reportedTakenHotkeys;

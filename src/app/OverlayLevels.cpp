@@ -6,10 +6,10 @@
 
 namespace OverlayLevels {
 
-int canvasLevel(InteractionMode mode, DrawingTool tool, bool settingsWindowOpen)
+int canvasLevel(InteractionMode mode, DrawingTool tool, bool ownWindowsAbove)
 {
     // The settings window floats at 3: the canvases stay below it however mode and tool change.
-    if (settingsWindowOpen)
+    if (ownWindowsAbove)
         return WindowLevel::normal;
     return canvasIgnoresMouse(mode, tool) ? WindowLevel::floating : WindowLevel::canvas;
 }

@@ -14,7 +14,8 @@
 // toolbar panel and the cut-and-move panels. Free of windows so they read as tables.
 namespace OverlayLevels {
 
-int canvasLevel(InteractionMode mode, DrawingTool tool, bool settingsWindowOpen);
+// Below every managed window of ours while one is on the screen.
+int canvasLevel(InteractionMode mode, DrawingTool tool, bool ownWindowsAbove);
 bool canvasIgnoresMouse(InteractionMode mode, DrawingTool tool);
 
 QRect toolbarFrame(const QRect& mainScreen);

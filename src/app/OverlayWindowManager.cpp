@@ -138,6 +138,8 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
     connect(m_sharedInteractionMode, &InteractionModeManager::interactionModeChanged, this,
         &OverlayWindowManager::applyModeToWindows);
+    connect(&WindowSystem::shared(), &WindowSystem::ownWindowsAboveCanvasesChanged, this,
+        &OverlayWindowManager::applyModeToWindows);
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             appDidBecomeActive();
@@ -292,29 +294,18 @@ void OverlayWindowManager::applyModeToWindows()
     WindowSystem& system = WindowSystem::shared();
     for (QWidget* window : std::as_const(m_canvasWindows)) {
         system.setIgnoresMouseEvents(window->windowHandle(), OverlayLevels::canvasIgnoresMouse(mode, tool));
-        system.setLevel(window->windowHandle(), OverlayLevels::canvasLevel(mode, tool, m_settingsWindowOpen));
+        system.setLevel(
+            window->windowHandle(), OverlayLevels::canvasLevel(mode, tool, system.ownWindowsAboveCanvases()));
     }
     makeMainCanvasKey();
     m_keyboard->followMode();
 }
 
-void OverlayWindowManager::lowerCanvasForPanel()
-{
-    m_settingsWindowOpen = true;
-    applyModeToWindows();
-}
-
-void OverlayWindowManager::restoreCanvasLevel()
-{
-    m_settingsWindowOpen = false;
-    applyModeToWindows();
-}
-
 void OverlayWindowManager::makeMainCanvasKey()
 {
-    // The settings window and the tutorial keep the keyboard while they float above the canvases.
+    // The settings window, the tutorial and our dialogs keep the keyboard while they are above the canvases.
     QWidget* canvas = mainCanvas();
-    if (canvas && canvas->isVisible() && !m_settingsWindowOpen
+    if (canvas && canvas->isVisible() && !WindowSystem::shared().ownWindowsAboveCanvases()
         && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
         canvas->activateWindow();
 }

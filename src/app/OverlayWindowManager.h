@@ -41,8 +41,6 @@ public:
 
     void toggleOverlay();
     void toggleWhiteboardMode();
-    void lowerCanvasForPanel();
-    void restoreCanvasLevel();
 
     void applyModeToWindows();
     void applyToolbarTheme();
@@ -77,7 +75,6 @@ private:
     QMap<quint32, QWidget*> m_canvasWindows;
     QPointer<QWidget> m_toolbarPanel;
     bool m_isOverlayActive = false;
-    bool m_settingsWindowOpen = false;
     QMetaObject::Connection m_colorPanelObserver;
     DrawingState* m_sharedDrawingState;
     InteractionModeManager* m_sharedInteractionMode;

@@ -1,9 +1,21 @@
 #include "platform/WindowSystem.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace {
 WindowSystem* g_shared = nullptr;
+}
+
+WindowSystem::WindowSystem()
+{
+    // Every road that opens a window of ours (menu, second start, dialogs, alerts) ends in one of
+    // Qt's show events: watching them all leaves no road to bookkeep.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 WindowSystem& WindowSystem::shared()
@@ -99,4 +111,38 @@ void WindowSystem::restack()
     std::stable_sort(shown.begin(), shown.end(), [](const Info& a, const Info& b) { return a.level < b.level; });
     for (const Info& i : shown)
         i.window->raise();
+}
+
+bool WindowSystem::isManaged(const QWindow* window) const
+{
+    if (!window || window->flags().testFlag(Qt::X11BypassWindowManagerHint) || window->type() == Qt::Popup
+        || window->type() == Qt::ToolTip)
+        return false;
+    const auto it = m_windows.constFind(window);
+    return it == m_windows.constEnd() || it->role == WindowRole::normal;
+}
+
+bool WindowSystem::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange) && watched->isWindowType()
+        && !watched->parent())
+        ownWindowChanged(type == QEvent::Hide ? static_cast<QWindow*>(watched) : nullptr);
+    return false;
+}
+
+void WindowSystem::ownWindowChanged(const QWindow* hiding)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    setOwnWindowsAboveCanvases(std::any_of(windows.cbegin(), windows.cend(), [&](const QWindow* w) {
+        return w != hiding && w->isVisible() && isManaged(w) && !w->windowStates().testFlag(Qt::WindowMinimized);
+    }));
+}
+
+void WindowSystem::setOwnWindowsAboveCanvases(bool above)
+{
+    if (m_ownWindowsAboveCanvases == above)
+        return;
+    m_ownWindowsAboveCanvases = above;
+    emit ownWindowsAboveCanvasesChanged(above);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QRegion>
 #include <QWindow>
@@ -17,9 +18,12 @@ enum class WindowRole {
 
 // Levels, stacking and mouse pass-through of our windows. This base does everything that Qt
 // alone can do; the X11 form adds the window-manager hints.
-class WindowSystem {
+class WindowSystem : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~WindowSystem() = default;
+    WindowSystem();
+    ~WindowSystem() override = default;
 
     static WindowSystem& shared();
     static void setShared(WindowSystem* system);
@@ -43,13 +47,28 @@ public:
 
     virtual void activateApplication() { }
 
+    // Whether a window of ours that the window manager manages (settings, tutorial, dialogs) is
+    // on the screen now: shown and not minimized. While one is, the canvases lie below it.
+    bool ownWindowsAboveCanvases() const { return m_ownWindowsAboveCanvases; }
+
     // Only `region` (window coordinates) takes the pointer; clicks elsewhere reach what lies
     // below. Where the desktop cannot do this the whole window takes them.
     virtual void setInputRegion(QWindow*, const QRegion&) { }
 
+signals:
+    void ownWindowsAboveCanvasesChanged(bool above);
+
 protected:
     virtual void applyRole(QWindow*, WindowRole) { }
     virtual void applyLevel(QWindow*, int) { }
+    // A top-level window of ours was shown, hidden, minimized or restored. This base reads
+    // Qt's view of it; the X11 form reads the server's.
+    virtual void ownWindowChanged(const QWindow* hiding);
+    void setOwnWindowsAboveCanvases(bool above);
+    // Canvases and panels stay out of the window manager's hands; the rest it manages.
+    bool isManaged(const QWindow* window) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct Info {
         QPointer<QWindow> window;
@@ -63,4 +82,5 @@ private:
 
     // Disconnects the windows' destruction hooks when this system goes before its windows.
     QObject m_lifetime;
+    bool m_ownWindowsAboveCanvases = false;
 };

@@ -9,7 +9,7 @@ TEST(OverlayLevelsTest, LevelAndClickThroughTable)
     struct Case {
         InteractionMode mode;
         DrawingTool tool;
-        bool settingsOpen;
+        bool ownWindowsAbove;
         int level;
         bool ignoresMouse;
     };
@@ -19,12 +19,12 @@ TEST(OverlayLevelsTest, LevelAndClickThroughTable)
         {InteractionMode::draw, DrawingTool::cursor, false, 3, true},
         {InteractionMode::interact, DrawingTool::pen, false, 3, true},
         {InteractionMode::interact, DrawingTool::cursor, false, 3, true},
-        // The settings window keeps the canvases below it whatever the mode and tool.
+        // A window of ours on the screen keeps the canvases below it whatever the mode and tool.
         {InteractionMode::draw, DrawingTool::pen, true, 0, false},
         {InteractionMode::interact, DrawingTool::pen, true, 0, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OverlayLevels::canvasLevel(c.mode, c.tool, c.settingsOpen), c.level);
+        EXPECT_EQ(OverlayLevels::canvasLevel(c.mode, c.tool, c.ownWindowsAbove), c.level);
         EXPECT_EQ(OverlayLevels::canvasIgnoresMouse(c.mode, c.tool), c.ignoresMouse);
     }
 }

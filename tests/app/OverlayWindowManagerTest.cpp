@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -171,13 +173,14 @@ TEST_F(ShellFixture, ModeAndToolChangesWhileTheSettingsWindowIsOpenKeepTheCanvas
     launch();
     delegate->toggleOverlay();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
-    manager().lowerCanvasForPanel();
+    QWidget settings;
+    settings.show();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
     manager().currentInteractionMode().switchTo(InteractionMode::interact);
     manager().drawingState().selectTool(DrawingTool::marker);
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
-    manager().restoreCanvasLevel();
+    settings.hide();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::floating);
     for (QWidget* canvas : manager().canvasWindowList())
         EXPECT_TRUE(WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()));
@@ -259,6 +262,61 @@ TEST_F(ShellFixture, TheTutorialFloatsAboveShownCanvasesUntilItGoes)
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
     delete delegate->settingsWindow();
     delete delegate->onboardingWindow();
+}
+
+// However the tutorial came to the screen, and however often, the canvases lie below it
+// while it is there.
+TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvases)
+{
+    preferences.setBool(QStringLiteral("hasSeenOnboarding"), false);
+    std::vector<QPointer<QWidget>> made;
+    delegate = std::make_unique<AppDelegate>();
+    delegate->setOnboardingFactory([&](std::function<void()>) {
+        made.emplace_back(new QWidget);
+        return made.back().data();
+    });
+    // At a first start the tutorial opens before there is any canvas to lower.
+    delegate->applicationDidFinishLaunching();
+    scheduler.advance(milliseconds(0));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(WindowSystem::shared().ownWindowsAboveCanvases());
+    delegate->toggleOverlay();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    EXPECT_NE(QApplication::activeWindow(), manager().mainCanvas()) << "the tutorial keeps the keyboard";
+
+    // A second opening hides the first window and shows a new one.
+    delegate->showTutorial();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    delegate->onboardingWindow()->close();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+    EXPECT_FALSE(WindowSystem::shared().ownWindowsAboveCanvases());
+    for (const QPointer<QWidget>& window : made)
+        delete window.data();
+}
+
+TEST_F(ShellFixture, AMinimizedWindowOfOursLetsTheCanvasesUpAndARestoredOneLowersThem)
+{
+    launch();
+    delegate->setSettingsFactory([] { return new QWidget; });
+    delegate->toggleOverlay();
+    delegate->openSettings();
+    QWidget* settings = delegate->settingsWindow();
+    ASSERT_EQ(levelOfCanvases(), WindowLevel::normal);
+    settings->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+    settings->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    // And a window nobody levelled (a dialog, an alert) holds them down the same way.
+    settings->close();
+    QDialog alert;
+    alert.show();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
+    alert.hide();
+    EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
+    delete settings;
 }
 
 TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown)

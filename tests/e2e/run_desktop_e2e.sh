@@ -9,15 +9,10 @@ wm=$1 markora=$2 recorder=$3 dock=$4 holder=$5 out=$6
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/clicks.txt "$out"/exported*
 
-for tool in Xvfb xcompmgr xdotool import xdpyinfo xwininfo dunst dunstctl; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
 source "$(dirname "$0")/x11_helpers.sh"
-start_xvfb "$out"
-start_wm "$wm" "$out" || exit 1
+demand_tools Xvfb xcompmgr xdotool import xdpyinfo xwininfo dunst dunstctl
+wm_session "$wm" "$out"
 pass "$wm has taken the screen"
-fresh_user
 dunst >"$out/dunst.log" 2>&1 &
 pids+=($!)
 
@@ -39,11 +34,6 @@ for _ in $(seq 50); do xdotool search --onlyvisible --name "Click Recorder" >/de
 markora_pid=$!
 pids+=($markora_pid)
 wait_for_line "$out/markora.log" "Hotkey registered (id: 1," 15 || fail "Markora registered no main hotkey"
-
-frame_of() { # window -> x y width height of its own area on the screen, without the frame around it
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF}
-    END {print x, y, w, h}'
-}
 
 # --- show, with the dock present ---
 # mutter holds Super alone (its overlay key) and hands the keys pressed with it on; right after
@@ -108,20 +98,6 @@ else
 fi
 
 # --- the export file dialog opens above the canvas and saves ---
-top_level() { # window -> the child of the root that holds it
-  local w=$1 parent
-  while parent=$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id/ {print $4}') \
-    && [[ -n $parent && $parent != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]]; do
-    w=$parent
-  done
-  printf '%d\n' "$w"
-}
-stacked_above() { # a b: a's top-level lies above b's
-  local a b order
-  a=$(top_level "$1") b=$(top_level "$2")
-  order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}' | while read -r w; do printf '%d\n' "$w"; done)
-  (($(grep -n "^$a$" <<<"$order" | cut -d: -f1) < $(grep -n "^$b$" <<<"$order" | cut -d: -f1)))
-}
 xdotool mousemove $((tx + 26)) $((ty + 686)) click 1
 sleep 0.6
 xdotool mousemove $((tx + 80)) $((ty + 712)) click 1
@@ -152,29 +128,7 @@ else
   fail "the toolbar's export opened no dialog"
 fi
 
-changed_from() { # a b [pixels]: more than that many pixels differ
-  (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > ${3:-50}))
-}
 # --- the settings window takes a click after a stroke beside it ---
-# A stroke drawn across one of our windows lies below it: on the window nothing changes, beside
-# it the ink shows. Self-compositing window managers paint windows they leave alone above all
-# others, so this holds there only because the canvas shows nothing where our window lies.
-stroke_lies_below() { # name x y width height
-  local name=$1 x=$2 y=$3 w=$4 h=$5 row=$(($3 + $5 - 24))
-  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-a.png"
-  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-a.png"
-  drag $((x - 60)) $row $((x + w + 60)) $row
-  sleep 0.5
-  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-b.png"
-  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-b.png"
-  if ! changed_from "$out/$name-beside-a.png" "$out/$name-beside-b.png" 10; then
-    fail "a stroke across the $name drew nothing beside it"
-  elif changed_from "$out/$name-under-a.png" "$out/$name-under-b.png" 10; then
-    fail "a stroke across the $name shows on it ($out/$name-under-b.png)"
-  else
-    pass "a stroke across the $name lies below it"
-  fi
-}
 "$markora" --settings >>"$out/second-start.log" 2>&1
 settings=
 for _ in $(seq 100); do settings=$(xdotool search --onlyvisible --name "Markora Settings" | head -1); [[ -n $settings ]] && break; sleep 0.1; done
@@ -215,16 +169,8 @@ tutorial=
 for _ in $(seq 100); do tutorial=$(xdotool search --onlyvisible --name "^Markora$" | head -1); [[ -n $tutorial ]] && break; sleep 0.1; done
 if [[ -n $tutorial ]]; then
   sleep 1
+  next_turns_page "$tutorial" tutorial
   read -r ux uy uw uh < <(frame_of "$tutorial")
-  # The page dots under the text: the lit one moves with the page (the pictures above animate).
-  dots() { import -window root -crop 100x16+$((ux + uw / 2 - 50))+$((uy + 421)) "$1"; }
-  dots "$out/05-tutorial-a.png"
-  xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1
-  tutorial_moved() { dots "$1"; changed_from "$out/05-tutorial-a.png" "$1" 20; }
-  shot_until "$out/05-tutorial-b.png" 5 tutorial_moved && pass "the tutorial's Next turns the page" \
-    || fail "the tutorial's Next did not take the click"
-  import -window root "$out/05-tutorial.png"
-  stroke_lies_below tutorial "$ux" "$uy" "$uw" "$uh"
   # The remaining pages, then the last page's button in the same place finishes it.
   for _ in 1 2 3; do sleep 0.8; xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1; done
   for _ in $(seq 50); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done

@@ -13,6 +13,9 @@ trap cleanup EXIT
 require_tools() { # tool...: a machine without one of them skips the test
   for tool; do command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }; done
 }
+demand_tools() { # tool...: a machine without one of them fails the test
+  for tool; do command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }; done
+}
 
 failures=0
 # The sanitizers slow the program several times over; CTest then stretches every deadline by
@@ -184,6 +187,11 @@ fresh_user() { # a user in the scratch home: onboarding seen, nothing else store
   mkdir -p "$XDG_CONFIG_HOME/Markora"
   echo '{"hasSeenOnboarding": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
 }
+wm_session() { # window-manager log-folder: Xvfb, that window manager with its compositor, and a fresh user
+  start_xvfb "$2"
+  start_wm "$1" "$2" || exit 1
+  fresh_user
+}
 desktop_session() { # log-folder: Xvfb, openbox and xcompmgr, and a fresh user
   start_xvfb "$1"
   start_desktop "$1"
@@ -200,4 +208,61 @@ dunst_notices_with() { # text
     sleep 0.1
   done
   echo "$notices"
+}
+
+# --- where our windows lie, as the server stacks them (the scripts set `out`) ---
+frame_of() { # window -> x y width height of its own area on the screen, without the frame around it
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF}
+    END {print x, y, w, h}'
+}
+top_level() { # window -> the child of the root that holds it
+  local w=$1 parent
+  while parent=$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id/ {print $4}') \
+    && [[ -n $parent && $parent != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]]; do
+    w=$parent
+  done
+  printf '%d\n' "$w"
+}
+stacked_above() { # a b: a's top-level lies above b's
+  local a b order
+  a=$(top_level "$1") b=$(top_level "$2")
+  order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}' | while read -r w; do printf '%d\n' "$w"; done)
+  (($(grep -n "^$a$" <<<"$order" | cut -d: -f1) < $(grep -n "^$b$" <<<"$order" | cut -d: -f1)))
+}
+changed_from() { # a b [pixels]: more than that many pixels differ
+  (($(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1) > ${3:-50}))
+}
+# A stroke drawn across one of our windows lies below it: on the window nothing changes, beside
+# it the ink shows. Self-compositing window managers paint windows they leave alone above all
+# others, so this holds there only because the canvas shows nothing where our window lies.
+stroke_lies_below() { # name x y width height
+  local name=$1 x=$2 y=$3 w=$4 h=$5 row=$(($3 + $5 - 24))
+  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-a.png"
+  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-a.png"
+  drag $((x - 60)) $row $((x + w + 60)) $row
+  sleep 0.5
+  import -window root -crop ${w}x10+$x+$((row - 5)) "$out/$name-under-b.png"
+  import -window root -crop 20x10+$((x - 40))+$((row - 5)) "$out/$name-beside-b.png"
+  if ! changed_from "$out/$name-beside-a.png" "$out/$name-beside-b.png" 10; then
+    fail "a stroke across the $name drew nothing beside it"
+  elif changed_from "$out/$name-under-a.png" "$out/$name-under-b.png" 10; then
+    fail "a stroke across the $name shows on it ($out/$name-under-b.png)"
+  else
+    pass "a stroke across the $name lies below it"
+  fi
+}
+# Our windows as the server lists them, top first, when a check fails.
+show_stack() { xwininfo -root -children | awk '/^ +0x/' | grep -v '(has no name)' | head -8; }
+# The tutorial's Next: the lit page dot under the text moves (the pictures above animate).
+next_turns_page() { # window name
+  local ux uy uw uh name=$2
+  read -r ux uy uw uh < <(frame_of "$1")
+  dots() { import -window root -crop 100x16+$((ux + uw / 2 - 50))+$((uy + 421)) "$1"; }
+  dots "$out/$name-dots-a.png"
+  xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1
+  moved() { dots "$1"; changed_from "$out/$name-dots-a.png" "$1" 20; }
+  shot_until "$out/$name-dots-b.png" 5 moved && pass "the $name's Next turns the page" \
+    || { fail "the $name's Next did not take the click"; show_stack; }
+  import -window root "$out/$name.png"
+  stroke_lies_below "$name" "$ux" "$uy" "$uw" "$uh"
 }

@@ -21,6 +21,8 @@ constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 // Qt's own menus, popups and tooltips sit above everything else of ours.
 constexpr int kPopupMenuLevel = 2000;
+// WM_STATE's first field, as the window manager keeps it on the windows it manages.
+constexpr std::uint32_t kNormalState = 1;
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 } // namespace
@@ -139,10 +141,80 @@ std::uint32_t X11WindowSystem::topLevelOf(std::uint32_t window)
     return XCB_WINDOW_NONE;
 }
 
+bool X11WindowSystem::onScreen(std::uint32_t window)
+{
+    const auto attributesCookie = xcb_get_window_attributes(m_connection, window);
+    const auto wmStateCookie = xcb_get_property(m_connection, 0, window, atom("WM_STATE"), XCB_ATOM_ANY, 0, 2);
+    const auto netStateCookie
+        = xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024);
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, attributesCookie, nullptr), &std::free);
+    const Reply<xcb_get_property_reply_t> wmState(
+        xcb_get_property_reply(m_connection, wmStateCookie, nullptr), &std::free);
+    const Reply<xcb_get_property_reply_t> netState(
+        xcb_get_property_reply(m_connection, netStateCookie, nullptr), &std::free);
+    // Until the window manager says Normal it has not put the window on the screen; a window
+    // embedded elsewhere (the tray icon) never gets a state at all.
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !wmState || wmState->format != 32
+        || xcb_get_property_value_length(wmState.get()) < 4
+        || *static_cast<const std::uint32_t*>(xcb_get_property_value(wmState.get())) != kNormalState)
+        return false;
+    if (netState && netState->format == 32) {
+        const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(netState.get()));
+        const int count = xcb_get_property_value_length(netState.get()) / 4;
+        if (std::find(states, states + count, atom("_NET_WM_STATE_HIDDEN")) != states + count)
+            return false;
+    }
+    return true;
+}
+
+bool X11WindowSystem::framesClient(std::uint32_t window)
+{
+    if (m_frames.contains(window))
+        return true;
+    // Two rounds of replies whatever the number of children: frame, then its children, then theirs.
+    std::vector<xcb_window_t> level{window};
+    for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t w : level)
+            trees.push_back(xcb_query_tree(m_connection, w));
+        std::vector<xcb_window_t> children;
+        for (xcb_query_tree_cookie_t cookie : trees) {
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_connection, cookie, nullptr), &std::free);
+            if (!tree)
+                continue;
+            const xcb_window_t* list = xcb_query_tree_children(tree.get());
+            children.insert(children.end(), list, list + xcb_query_tree_children_length(tree.get()));
+        }
+        std::vector<xcb_get_property_cookie_t> states;
+        for (xcb_window_t w : children)
+            states.push_back(xcb_get_property(m_connection, 0, w, atom("WM_STATE"), XCB_ATOM_ANY, 0, 0));
+        bool found = false;
+        for (xcb_get_property_cookie_t cookie : states) {
+            const Reply<xcb_get_property_reply_t> state(
+                xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+            found = found || (state && state->type != XCB_ATOM_NONE);
+        }
+        if (found) {
+            m_frames.insert(window);
+            return true;
+        }
+        level = std::move(children);
+    }
+    return false;
+}
+
+void X11WindowSystem::ownWindowChanged(const QWindow*)
+{
+    // The server has the last word: it is read once the window manager has answered.
+    restackSoon();
+}
+
 void X11WindowSystem::restack()
 {
     m_restackPending = false;
     QHash<xcb_window_t, Ours> ours;
+    bool managedShown = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible() || !window->handle())
             continue;
@@ -150,6 +222,12 @@ void X11WindowSystem::restack()
         const bool bypasses = window->flags().testFlag(Qt::X11BypassWindowManagerHint) || window->type() == Qt::Popup
             || window->type() == Qt::ToolTip;
         const xcb_window_t id = xcb_window_t(window->winId());
+        // A minimized or withdrawn window covers nothing: the canvases need not make way for it.
+        if (isManaged(window)) {
+            if (!onScreen(id))
+                continue;
+            managedShown = true;
+        }
         const xcb_window_t top = bypasses ? id : topLevelOf(id);
         if (top == XCB_WINDOW_NONE)
             continue;
@@ -158,6 +236,13 @@ void X11WindowSystem::restack()
         else
             // A dialog or alert of ours that nobody levelled floats above the overlay.
             ours.insert(top, {bypasses ? kPopupMenuLevel : WindowLevel::popUp, false, nullptr});
+    }
+    if (managedShown != ownWindowsAboveCanvases()) {
+        // Those listening set the canvases' levels anew, which restacks with them; what was
+        // gathered here is out of date by then.
+        setOwnWindowsAboveCanvases(managedShown);
+        restack();
+        return;
     }
     if (ours.isEmpty())
         return;
@@ -184,10 +269,9 @@ void X11WindowSystem::restack()
         // Unmapped windows cover nothing; an input-only one still takes clicks.
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
+        const bool unmanaged = attributes->override_redirect && !framesClient(children[i]);
         stack.push_back({children[i],
-            attributes->override_redirect ? WindowStacking::Kind::foreignUnmanaged
-                                          : WindowStacking::Kind::foreignManaged,
-            0});
+            unmanaged ? WindowStacking::Kind::foreignUnmanaged : WindowStacking::Kind::foreignManaged, 0});
     }
     const std::vector<WindowStacking::Move> moves = WindowStacking::plan(stack);
     // While a managed window of ours lies above the canvases, look again now and then: a window
@@ -298,15 +382,24 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
     // A window of ours that goes away leaves holes in the canvases that must close again.
+    case XCB_DESTROY_NOTIFY:
+        m_frames.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        [[fallthrough]];
     case XCB_CONFIGURE_NOTIFY:
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
         // These all begin alike: the window whose children changed comes first.
         if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
             restackSoon();
         break;
+    // The window manager minimizes, restores and withdraws a window of ours by its state.
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->atom == atom("WM_STATE") || change->atom == atom("_NET_WM_STATE"))
+            restackSoon();
+        break;
+    }
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRegion>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdint>
@@ -29,6 +30,7 @@ public:
 protected:
     void applyRole(QWindow* window, WindowRole role) override;
     void applyLevel(QWindow* window, int level) override;
+    void ownWindowChanged(const QWindow* hiding) override;
 
 private:
     std::uint32_t atom(const QByteArray& name);
@@ -36,6 +38,11 @@ private:
     // The child of the root that holds `window`: itself, or the window manager's frame.
     std::uint32_t topLevelOf(std::uint32_t window);
     void restackSoon();
+    // The window manager has it mapped and neither minimized nor withdrawn, whatever Qt thinks.
+    bool onScreen(std::uint32_t window);
+    // Some window managers (IceWM) frame the windows they manage in override-redirect windows:
+    // such a frame holds a client with WM_STATE a level or two down, a popup does not.
+    bool framesClient(std::uint32_t window);
     struct Ours {
         int level = 0;
         bool movable = false;
@@ -56,4 +63,6 @@ private:
     QHash<std::uint32_t, QRegion> m_inputHoles;
     // The parts of each canvas that show nothing, for the same reason.
     QHash<std::uint32_t, QRegion> m_shownHoles;
+    // Override-redirect frames found so far, until they are destroyed.
+    QSet<std::uint32_t> m_frames;
 };
