@@ -40,12 +40,6 @@ show_behind() { # png: a window showing it across the screen, below Markora's
   colour=$(pixel "$1" 1100 400)
   shot_until "$home/behind.png" 10 colour_at 1100 400 "$colour" 8 || fail "the window behind did not show"
 }
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-# X Y WIDTH HEIGHT of a window's content on the screen, as shell assignments.
-geometry_of() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
-    /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
-}
 # The brand gradient (coral, orange, pink) at x y of a screenshot.
 brand_at() { # x y png
   local r g b
