@@ -107,9 +107,10 @@ bool KeyRecorder::refuseIfTaken(const QString& text)
     if (!parsed)
         return false;
     const HotkeyCombination combination{NamedKey::none, char32_t(parsed->key), parsed->modifiers};
+    // Tried with the keyboard and our own hotkeys given back, as the desktop will see it.
+    stopRecording();
     if (HotkeyRegistry::shared().probe(combination) != HotkeyRegistry::kHotKeyExistsError)
         return false;
-    stopRecording();
     refuse(takenReason(text));
     return true;
 }

@@ -48,8 +48,8 @@ protected:
 
     // Refuses the press: the recording goes on, with the reason under it.
     void refuse(const QString& reason);
-    // When another program holds the combination of `text`, ends the recording with the old
-    // binding kept and says so; true then.
+    // Ends the recording and tries the combination of `text`: when another program holds it,
+    // says so under the recorder (the old binding stays) and answers true.
     bool refuseIfTaken(const QString& text);
 
     void hideEvent(QHideEvent* event) override;
