@@ -42,6 +42,12 @@ void sayRefusedHotkey(const QString& text, const char* kept)
     std::fflush(stdout);
 }
 
+void sayBareHotkey(const QString& text, const char* kept)
+{
+    std::printf("⚠️ The hotkey \"%s\" has no Ctrl, Alt or Super; keeping %s\n", qPrintable(text), kept);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -101,7 +107,9 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(m_globalHotkeyManager, &GlobalHotkeyManager::globalHotkeyPressed, this, &AppDelegate::globalHotkeyPressed);
     m_globalHotkeyManager->unregisterAll();
     if (const auto stored = preferences.stringValue(kGlobalHotkey)) {
-        if (const auto parsed = KeyText::parse(*stored)) {
+        if (const auto parsed = KeyText::parse(*stored); parsed && !KeyText::holdsHotkeyModifier(parsed->modifiers)) {
+            sayBareHotkey(*stored, "the standard one");
+        } else if (parsed) {
             m_mainHotkeyCode = parsed->code;
             m_mainHotkeyMods = parsed->modifiers;
         } else if (KeyText::namesUnknownKey(*stored)) {
@@ -248,6 +256,10 @@ void AppDelegate::handleHotkeyChanged(const QString& text)
     if (!parsed) {
         if (KeyText::namesUnknownKey(text))
             sayRefusedHotkey(text, "the previous one");
+        return;
+    }
+    if (!KeyText::holdsHotkeyModifier(parsed->modifiers)) {
+        sayBareHotkey(text, "the previous one");
         return;
     }
     if (m_mainHotkeyID && parsed->code == m_mainHotkeyCode && parsed->modifiers == m_mainHotkeyMods)

@@ -26,6 +26,9 @@ public:
     // answers later reports a refusal itself.
     virtual int grab(const HotkeyCombination& combination, const HotkeyName& name) = 0;
     virtual void ungrab(const HotkeyCombination& combination) = 0;
+    // What grab() would answer now, holding nothing afterwards. A grabber that cannot ask
+    // without binding the keys answers 0.
+    virtual int probe(const HotkeyCombination&) { return 0; }
 
     // Called by the grabber for every press (not auto-repeat) of a grabbed combination.
     std::function<void(const HotkeyCombination&)> onPressed;

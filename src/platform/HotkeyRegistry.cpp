@@ -54,6 +54,14 @@ bool HotkeyRegistry::isRegistered(const HotkeyCombination& combination) const
         m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.combination == combination; });
 }
 
+int HotkeyRegistry::probe(const HotkeyCombination& combination) const
+{
+    // Ours: a second grab by the same client would succeed, and letting it go would drop ours.
+    if (!m_grabber || isRegistered(combination))
+        return kNoError;
+    return m_grabber->probe(combination);
+}
+
 void HotkeyRegistry::suspendGrabs()
 {
     if (m_suspensions++ > 0 || !m_grabber)

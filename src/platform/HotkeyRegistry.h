@@ -33,6 +33,9 @@ public:
         const HotkeyCombination& combination, quint32 identifier, HotkeyRef* ref, const HotkeyName& name = {});
     void unregisterHotKey(HotkeyRef ref);
     bool isRegistered(const HotkeyCombination& combination) const;
+    // Whether another program holds the combination: kNoError when it is free or already ours.
+    // Nothing is kept, and a suspended grab stays given back.
+    int probe(const HotkeyCombination& combination) const;
 
     // While a key recorder listens, the grabs go back to the desktop so that the keys reach the
     // focused window; registrations stay and are grabbed again when the last suspension ends.

@@ -235,7 +235,8 @@ void drawLaserPointer(QPainter& painter, const ElementFields& e, const QDateTime
 }
 
 // Zero-length round-capped dashes draw nothing in QPainter, so the dots are stamped: one path,
-// filled once, so no dot darkens another.
+// filled once, so no dot darkens another; by the non-zero rule, so where two overlap (a stroke
+// that comes back over itself) they stay solid.
 void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
     const QColor color = withAlpha(e.color, e.opacity);
@@ -247,6 +248,7 @@ void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
         return;
     const double gap = ElementPainter::dotGap(e.thickness);
     QPainterPath dots;
+    dots.setFillRule(Qt::WindingFill);
     const double reach = e.thickness / 2.0 + kClipSlack;
     // Dots are found only where they can show: in the area asked for, else on the device.
     QRectF area = within;

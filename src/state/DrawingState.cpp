@@ -21,7 +21,6 @@ const QString kSnapToGridKey = QStringLiteral("snapToGrid");
 const QString kStraightLineAssistKey = QStringLiteral("straightLineAssist");
 const QString kAutoSaveAnnotationsKey = QStringLiteral("autoSaveAnnotations");
 
-constexpr const char* kFallbackPenColor = "#F4644D";
 constexpr double kMinimumEraserRadius = 24.0;
 // A stored size outside the settings' ranges reads as these, as an absent one does.
 static_assert(settingInfo(SettingKey::defaultThickness).numberDefault == 3.0);
@@ -73,7 +72,7 @@ DrawingState::DrawingState(Preferences& preferences, Scheduler& scheduler, QObje
 {
     const auto storedColor = m_preferences.stringValue(kDefaultPenColorKey);
     const auto parsed = storedColor ? colorFromHex(*storedColor) : std::nullopt;
-    m_selectedColor = parsed ? *parsed : *colorFromHex(QString::fromLatin1(kFallbackPenColor));
+    m_selectedColor = parsed ? *parsed : *colorFromHex(std::get<QString>(settingDefault(SettingKey::defaultPenColor)));
     m_strokeThickness = storedSettingNumber(m_preferences, SettingKey::defaultThickness);
     saveStateForUndo();
     m_announcedCanUndo = canUndo();

@@ -117,4 +117,9 @@ QString forHotkey(KeyModifiers modifiers, const QString& key)
     return format(kHotkeyOrder, modifiers, key);
 }
 
+bool holdsHotkeyModifier(KeyModifiers modifiers)
+{
+    return modifiers & (KeyModifier::control | KeyModifier::option | KeyModifier::command);
+}
+
 } // namespace KeyText

@@ -59,6 +59,10 @@ bool namesUnknownKey(const QString& text);
 // The table's entry for a one-character key text ("P", "p", " "), ignoring ASCII case.
 std::optional<KeyTableEntry> lookUp(const QString& key);
 
+// Ctrl, Alt or Super: the main hotkey needs one, or it would fire at every press of its key
+// anywhere on the desktop (Shift alone still types).
+bool holdsHotkeyModifier(KeyModifiers modifiers);
+
 // A tool binding's text: ⌃⌥⇧⌘ in that order, then the key upper-cased ("⌃⇧A").
 QString forBinding(KeyModifiers modifiers, const QString& key);
 // The global hotkey's text: ⌘⇧⌥⌃ in that order, then the key upper-cased ("⌘⇧P").

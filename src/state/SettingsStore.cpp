@@ -172,7 +172,7 @@ QColor SettingsStore::penColor() const
 {
     if (const auto color = colorFromHex(defaultPenColor()))
         return *color;
-    return QColor::fromRgbF(1.0f, 0.231f, 0.188f, 1.0f);
+    return *colorFromHex(fromView(settingInfo(SettingKey::defaultPenColor).textDefault));
 }
 
 void SettingsStore::setPenColor(const QColor& color)

@@ -58,7 +58,7 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {SettingKey::startupBehavior,            "startupBehavior",            SettingType::text,    "menubar", false, 0.0,  true,  0,   0,  {"menubar", "hidden"}},
     {SettingKey::snapToGrid,                 "snapToGrid",                 SettingType::boolean, "",        false, 0.0,  true,  0,   0,  {}},
     {SettingKey::straightLineAssist,         "straightLineAssist",         SettingType::boolean, "",        true,  0.0,  true,  0,   0,  {}},
-    {SettingKey::defaultPenColor,            "defaultPenColor",            SettingType::text,    "#FF3B30", false, 0.0,  true,  0,   0,  {}},
+    {SettingKey::defaultPenColor,            "defaultPenColor",            SettingType::text,    "#F4644D", false, 0.0,  true,  0,   0,  {}},
     {SettingKey::defaultThickness,           "defaultThickness",           SettingType::number,  "",        false, 3.0,  true,  1,   30, {}},
     {SettingKey::showToolbarOnStartup,       "showToolbarOnStartup",       SettingType::boolean, "",        true,  0.0,  true,  0,   0,  {}},
     {SettingKey::autoSaveAnnotations,        "autoSaveAnnotations",        SettingType::boolean, "",        false, 0.0,  true,  0,   0,  {}},
@@ -161,7 +161,8 @@ public:
     bool showExportNotification() const { return boolean(SettingKey::showExportNotification); }
     void setShowExportNotification(bool value) { assign(SettingKey::showExportNotification, value); }
 
-    // `defaultPenColor` as a colour for a picker; an unreadable text shows the standard red.
+    // `defaultPenColor` as a colour for a picker; an unreadable text shows the first colour, the
+    // palette's coral, as the pen then draws.
     QColor penColor() const;
     // Stores the colour's six-digit text; its opacity is dropped.
     void setPenColor(const QColor& color);

@@ -5,9 +5,12 @@
 #include "app/StatusItem.h"
 #include "platform/Scheduler.h"
 #include "state/AnnotationFile.h"
+#include "state/ColorHex.h"
 #include "state/DrawingState.h"
+#include "ui/ColorSwatchButton.h"
 #include "ui/OverlayView.h"
 #include "ui/ToolbarLook.h"
+#include "ui/settings/SettingsColorWell.h"
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -294,6 +297,34 @@ TEST_F(ComposedProgram, TheSettingsWindowsHotkeyAndThemeReachTheShell)
     EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
     settings.setToolbarTheme(QStringLiteral("dark"));
     EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+}
+
+TEST_F(ComposedProgram, ANewUsersFirstColourIsTheMarkedCoralThatTheAppearancePageShows)
+{
+    writePreferences(kAutoSaveOff);
+    launch();
+    EXPECT_EQ(toHex(drawing().selectedColor()), QStringLiteral("#F4644D"));
+
+    ASSERT_TRUE(manager().isActive());
+    QWidget* toolbar = manager().toolbarPanel();
+    ASSERT_NE(toolbar, nullptr);
+    QStringList marked;
+    for (const ColorSwatchButton* swatch : toolbar->findChildren<ColorSwatchButton*>())
+        if (swatch->isSelectedColor())
+            marked.append(toHex(swatch->color()));
+    EXPECT_EQ(marked, QStringList{QStringLiteral("#F4644D")});
+
+    drawStroke({100, 100}, {200, 140});
+    ASSERT_EQ(drawing().elements().size(), 1);
+    EXPECT_EQ(toHex(drawing().elements().first()->color), QStringLiteral("#F4644D"));
+
+    program->delegate->openSettings();
+    auto* window = qobject_cast<SettingsWindow*>(program->delegate->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    window->view()->setSelectedTab(SettingsTab::appearance);
+    const QList<SettingsColorWell*> wells = window->findChildren<SettingsColorWell*>();
+    ASSERT_EQ(wells.size(), 1);
+    EXPECT_EQ(toHex(wells.first()->color()), QStringLiteral("#F4644D"));
 }
 
 } // namespace

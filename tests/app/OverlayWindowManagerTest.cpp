@@ -138,9 +138,11 @@ TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)
         std::optional<QString> stored;
         quint32 code;
     };
-    // A key name the table lacks is refused whole, not taken for its last character (3, R).
+    // A key name the table lacks is refused whole, not taken for its last character (3, R). A
+    // key without Ctrl, Alt or Super would fire at every typed letter: the standard one stays.
     for (const Case& c : {Case{QStringLiteral("⌘⇧D"), 2}, Case{QStringLiteral("⌘⇧!"), 35}, Case{std::nullopt, 35},
-             Case{QStringLiteral("⌘⇧F13"), 35}, Case{QStringLiteral("⌘⇧Enter"), 35}}) {
+             Case{QStringLiteral("⌘⇧F13"), 35}, Case{QStringLiteral("⌘⇧Enter"), 35}, Case{QStringLiteral("K"), 35},
+             Case{QStringLiteral("⇧K"), 35}, Case{QStringLiteral("⌥K"), 40}, Case{QStringLiteral("⌃D"), 2}}) {
         if (c.stored)
             preferences.setString(QStringLiteral("globalHotkey"), *c.stored);
         else
@@ -149,6 +151,19 @@ TEST_F(ShellFixture, TheStoredHotkeyTextChoosesTheMainHotkey)
         EXPECT_EQ(delegate->mainHotkeyCode(), c.code) << c.stored.value_or("none").toStdString();
         delegate.reset();
     }
+}
+
+TEST_F(ShellFixture, ANewHotkeyWithoutCtrlAltOrSuperKeepsThePreviousOne)
+{
+    launch();
+    const HotkeyCombination superShiftP = combo(U'p', KeyModifier::command | KeyModifier::shift);
+    for (const char* text : {"K", "⇧K", "⇧ "}) {
+        delegate->handleHotkeyChanged(QString::fromUtf8(text));
+        EXPECT_EQ(delegate->mainHotkeyCode(), 35u) << text;
+        EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{superShiftP}) << text;
+    }
+    delegate->handleHotkeyChanged(QStringLiteral("⌥K"));
+    EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{combo(U'k', KeyModifier::option)});
 }
 
 TEST_F(ShellFixture, TheMainHotkeyTogglesWithTheModeRule)

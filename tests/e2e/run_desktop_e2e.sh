@@ -51,7 +51,7 @@ geometry=$(frame_of "$canvas" | awk '{print $3 "x" $4 "+" $1 "+" $2}')
 [[ $geometry == 1280x800+0+0 ]] && pass "the canvas covers the whole screen ($geometry)" \
   || fail "the canvas is $geometry, not the screen's 1280x800+0+0"
 
-pen="255,59,48"
+pen="$first_pen"
 import -window root "$out/00-background.png"
 drag 300 776 600 776
 shot_until "$out/01-over-dock.png" 5 colour_at 450 776 "$pen" 40 \

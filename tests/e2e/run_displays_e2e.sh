@@ -16,7 +16,7 @@ xrandr --setmonitor right 640/169x800/212+640+0 none >/dev/null
 xrandr --listmonitors | grep -q "Monitors: 2" || { echo "SKIP: this X server makes no second monitor"; exit 0; }
 
 # A different picture on each display, in windows of their own under the overlay.
-green="32,160,64" magenta="192,32,144" red="255,59,48"
+green="32,160,64" magenta="192,32,144" ink="$first_pen"
 convert -size 560x600 "xc:rgb($green)" "$out/left.png"
 convert -size 560x600 "xc:rgb($magenta)" "$out/right.png"
 display -title left-picture -geometry +40+100 "$out/left.png" &
@@ -45,16 +45,16 @@ stop() {
   kill "$markora_pid"
   wait "$markora_pid" 2>/dev/null
 }
-red_on_both() { colour_at 300 300 "$red" 40 "$1" && colour_at 940 300 "$red" 40 "$1"; }
+ink_on_both() { colour_at 300 300 "$ink" 40 "$1" && colour_at 940 300 "$ink" 40 "$1"; }
 green_again() { colour_at 300 300 "$green" 30 "$1"; }
 
 start markora-1.log
 drag 200 300 400 300
-shot_until "$out/01-drawn.png" 5 red_on_both || fail "the stroke is not on both displays"
+shot_until "$out/01-drawn.png" 5 ink_on_both || fail "the stroke is not on both displays"
 stop
 
 start markora-2.log
-shot_until "$out/02-restarted.png" 10 red_on_both || fail "the saved stroke is not back on both displays"
+shot_until "$out/02-restarted.png" 10 ink_on_both || fail "the saved stroke is not back on both displays"
 # Read once, it is one undo step: one undo leaves the picture below bare.
 xdotool key super+z
 shot_until "$out/03-undone.png" 5 green_again \

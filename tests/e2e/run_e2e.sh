@@ -37,9 +37,9 @@ sleep 0.5
 import -window root "$out/01-shown.png"
 
 drag 200 300 500 300
-shot_until "$out/02-pen.png" 5 colour_at 350 300 "255,59,48" 40 \
+shot_until "$out/02-pen.png" 5 colour_at 350 300 "$first_pen" 40 \
   && pass "a drag leaves a pen stroke of the default colour" \
-  || fail "pen stroke pixel is $(pixel "$out/02-pen.png" 350 300), expected 255,59,48"
+  || fail "pen stroke pixel is $(pixel "$out/02-pen.png" 350 300), expected $first_pen"
 
 xdotool key ctrl+2
 sleep 0.4
@@ -47,7 +47,7 @@ drag 200 420 500 420
 translucent_at() { # x y png: neither the background nor opaque pen ink
   local p
   p=$(pixel "$3" "$1" "$2")
-  ! near "$p" "$background" 20 && ! near "$p" "255,59,48" 20
+  ! near "$p" "$background" 20 && ! near "$p" "$first_pen" 20
 }
 shot_until "$out/03-highlighter.png" 5 translucent_at 350 420
 hl=$(pixel "$out/03-highlighter.png" 350 420)
@@ -61,7 +61,7 @@ xdotool key super+z
 shot_until "$out/04-undo.png" 5 colour_at 350 420 "$background" 20 \
   && pass "the undo key removes the highlighter stroke" \
   || fail "after undo the pixel is $(pixel "$out/04-undo.png" 350 420)"
-near "$(pixel "$out/04-undo.png" 350 300)" "255,59,48" 40 || fail "undo also removed the pen stroke"
+near "$(pixel "$out/04-undo.png" 350 300)" "$first_pen" 40 || fail "undo also removed the pen stroke"
 
 # The toolbar panel is shown beside the canvas.
 xdotool search --onlyvisible --name "Markora Toolbar" >/dev/null 2>&1 \
@@ -75,7 +75,7 @@ if [[ -n $panel ]]; then
   xdotool mousemove $((X + 26)) $((Y + 152)) click 1
   sleep 0.5
   drag 600 360 900 360
-  shot_until "$out/04b-toolbar-pen.png" 5 colour_at 750 360 "255,59,48" 40 \
+  shot_until "$out/04b-toolbar-pen.png" 5 colour_at 750 360 "$first_pen" 40 \
     && pass "a click on the toolbar's pen button, then a drag, draws with the pen" \
     || fail "after the toolbar's pen button the stroke pixel is $(pixel "$out/04b-toolbar-pen.png" 750 360)"
 fi

@@ -194,7 +194,7 @@ if wait_for_line "$out/wild.log" "✅ Hotkey registered" 20; then
   if wait_shown; then
     sleep 0.5
     drag 200 300 500 300
-    shot_until "$out/wild-stroke.png" 5 colour_at 350 300 "255,59,48" 40 \
+    shot_until "$out/wild-stroke.png" 5 colour_at 350 300 "$first_pen" 40 \
       && pass "with a thickness and grid of 1e308 stored, a drag still draws a visible stroke where it was drawn" \
       || fail "stroke pixel is $(pixel "$out/wild-stroke.png" 350 300) after a drag with 1e308 stored"
   else

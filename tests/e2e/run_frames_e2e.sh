@@ -17,7 +17,7 @@ start_xvfb "$out"
 start_desktop "$out"
 fresh_user
 
-pen="255,59,48"
+pen="$first_pen"
 ink_near() { # x y png: pen ink within 3 pixels of (x, y)
   local p
   for dy in -3 -2 -1 0 1 2 3; do

@@ -49,7 +49,7 @@ draw_scene() { # png-name log
   xdotool type --delay 60 "OpenGL"
   xdotool key Return
   sleep 0.6
-  shot_until "$out/$1.png" 5 colour_at 400 230 "255,59,48" 40
+  shot_until "$out/$1.png" 5 colour_at 400 230 "$first_pen" 40
 }
 
 background=$(import -window root png:- | convert png:- -format "%[fx:int(255*p{300,600}.r)],%[fx:int(255*p{300,600}.g)],%[fx:int(255*p{300,600}.b)]" info:)
@@ -60,16 +60,16 @@ draw_scene 01-gpu "$out/markora-gpu.log"
 grep -q "🎨 OpenGL Renderer initialized with device: " "$out/markora-gpu.log" \
   && pass "MARKORA_RENDERER=gpu builds the OpenGL renderer when the canvas is shown" \
   || fail "no OpenGL renderer line: $(grep -m1 OpenGL "$out/markora-gpu.log")"
-near "$(pixel "$out/01-gpu.png" 400 230)" "255,59,48" 40 \
+near "$(pixel "$out/01-gpu.png" 400 230)" "$first_pen" 40 \
   && pass "the GPU-drawn pen stroke has the pen's colour" \
-  || fail "GPU pen stroke pixel is $(pixel "$out/01-gpu.png" 400 230), expected 255,59,48"
+  || fail "GPU pen stroke pixel is $(pixel "$out/01-gpu.png" 400 230), expected $first_pen"
 hl=$(pixel "$out/01-gpu.png" 350 320)
-if ! near "$hl" "$background" 20 && ! near "$hl" "255,59,48" 20; then
+if ! near "$hl" "$background" 20 && ! near "$hl" "$first_pen" 20; then
   pass "the GPU-drawn highlighter is translucent ($hl)"
 else
   fail "GPU highlighter pixel is $hl (background $background)"
 fi
-near "$(pixel "$out/01-gpu.png" 775 275)" "255,59,48" 60 \
+near "$(pixel "$out/01-gpu.png" 775 275)" "$first_pen" 60 \
   && pass "the arrow, handed to the element painter, is drawn" \
   || fail "arrow pixel is $(pixel "$out/01-gpu.png" 775 275)"
 near "$(pixel "$out/01-gpu.png" 300 600)" "$background" 10 \
@@ -87,7 +87,7 @@ draw_scene 02-no-shaders "$out/markora-no-shaders.log"
 grep -q "OpenGL renderer unavailable (no shader folder" "$out/markora-no-shaders.log" \
   && pass "without shaders Markora says why and falls back" \
   || fail "no fallback line: $(grep -m1 OpenGL "$out/markora-no-shaders.log")"
-near "$(pixel "$out/02-no-shaders.png" 400 230)" "255,59,48" 40 \
+near "$(pixel "$out/02-no-shaders.png" 400 230)" "$first_pen" 40 \
   && pass "the vector renderer draws the pen stroke after the fallback" \
   || fail "fallback pen stroke pixel is $(pixel "$out/02-no-shaders.png" 400 230)"
 kill "$markora_pid"; wait "$markora_pid" 2>/dev/null

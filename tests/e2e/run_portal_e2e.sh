@@ -84,7 +84,7 @@ shot_until "$out/01b-highlighter-picked.png" 10 colour_at 74 232 "249,119,72" 40
   || fail "the toolbar does not show the highlighter picked"
 background=$(pixel "$out/01-shown-by-activated.png" 350 420)
 drag 200 420 500 420
-translucent_at() { local p; p=$(pixel "$3" "$1" "$2"); ! near "$p" "$background" 20 && ! near "$p" "255,59,48" 20; }
+translucent_at() { local p; p=$(pixel "$3" "$1" "$2"); ! near "$p" "$background" 20 && ! near "$p" "$first_pen" 20; }
 shot_until "$out/02-highlighter.png" 10 translucent_at 350 420 \
   && pass "Activated tool-highlighter picks the highlighter" \
   || fail "after tool-highlighter the stroke pixel is $(pixel "$out/02-highlighter.png" 350 420)"

@@ -182,6 +182,14 @@ start_wm() { # name log-folder: the window manager and its compositor on $DISPLA
 start_desktop() { # log-folder: the X11 platform with openbox and a compositor on $DISPLAY
   start_wm openbox "$1" || exit 1
 }
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# X Y WIDTH HEIGHT of a window's content on the screen, as shell assignments.
+geometry_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
+    /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
+}
+# The pen's colour for a user who never picked one: the palette's coral.
+first_pen="244,100,77"
 fresh_user() { # a user in the scratch home: onboarding seen, nothing else stored
   export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
   mkdir -p "$XDG_CONFIG_HOME/Markora"

@@ -194,4 +194,34 @@ TEST_F(X11HotkeyGrabberTest, APressCaughtByTheXInputProbeFiresOnce)
     EXPECT_EQ(fired, 2);
 }
 
+// Trying a combination for a recorder: free ones are left free, and a rival's grab is seen
+// whether it holds the keys through the core protocol or through XInput 2.
+TEST_F(X11HotkeyGrabberTest, AProbeTellsAHeldCombinationFromAFreeOneAndKeepsNothing)
+{
+    Client markora(m_display), rival(m_display);
+    ASSERT_TRUE(markora.grabber && rival.grabber);
+    EXPECT_EQ(markora.grabber->probe(kSuperShiftP), HotkeyRegistry::kNoError);
+    markora.x11.sync();
+    ASSERT_EQ(rival.grabber->grab(kSuperShiftP, {}), HotkeyRegistry::kNoError);
+    rival.x11.sync();
+    EXPECT_EQ(markora.grabber->probe(kSuperShiftP), HotkeyRegistry::kHotKeyExistsError);
+    rival.grabber->ungrab(kSuperShiftP);
+    rival.x11.sync();
+
+    xcb_connection_t* c = rival.x11.connection();
+    const std::uint8_t p = rival.keyboard->keycodes(X11KeyMapping::keysym(kSuperShiftP)).value(0);
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+    const std::uint32_t modifiers = X11KeyMapping::modifierMask(kSuperShiftP.modifiers);
+    const xcb_input_device_id_t masterKeyboard = 3;
+    std::unique_ptr<xcb_input_xi_passive_grab_device_reply_t, decltype(&std::free)> reply(
+        xcb_input_xi_passive_grab_device_reply(c,
+            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, rival.x11.root(), XCB_NONE, p, masterKeyboard, 1, 1,
+                XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask,
+                &modifiers),
+            nullptr),
+        &std::free);
+    ASSERT_TRUE(reply && reply->num_modifiers == 0);
+    EXPECT_EQ(markora.grabber->probe(kSuperShiftP), HotkeyRegistry::kHotKeyExistsError);
+}
+
 } // namespace

@@ -213,6 +213,34 @@ TEST(ElementPainterTest, DotPenShowsRoundDotsAtItsGap)
     }
 }
 
+TEST(ElementPainterTest, OverlappingDotsLeaveNoClearSpot)
+{
+    // Out and back 4 px lower, its length chosen so the way back lays its dots over the first ones.
+    const QList<QPointF> points{{20, 100}, {174, 100}, {174, 104}, {20, 104}};
+    const double thickness = 6;
+    const QImage image = render({element(DrawingTool::dotPen, points, thickness)});
+    const QList<QPointF> centres = ElementPainter::dotCentres(points, ElementPainter::dotGap(thickness));
+    int overlaps = 0;
+    for (qsizetype i = 0; i < centres.size(); ++i)
+        for (qsizetype j = i + 1; j < centres.size(); ++j)
+            overlaps += QLineF(centres.at(i), centres.at(j)).length() < thickness ? 1 : 0;
+    ASSERT_GE(overlaps, 5);
+    int inside = 0;
+    int clear = 0;
+    for (const QPointF& c : centres)
+        for (int y = int(c.y()) - 3; y <= int(c.y()) + 3; ++y)
+            for (int x = int(c.x()) - 3; x <= int(c.x()) + 3; ++x) {
+                // Pixel centres well inside the dot, clear of its anti-aliased rim.
+                if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > thickness / 2.0 - 1.0)
+                    continue;
+                ++inside;
+                if (alphaAt(image, x, y) < 255)
+                    ++clear;
+            }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(clear, 0) << "of " << inside << " pixels inside the dots";
+}
+
 TEST(ElementPainterTest, LaserFadesWithTheInjectedClock)
 {
     const DrawingElement laser = element(DrawingTool::laserPointer, kHorizontal, 4);

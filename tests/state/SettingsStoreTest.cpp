@@ -47,7 +47,7 @@ TEST(SettingsStore, ANewStoreShowsTheDefaultsWritesNothingAndRegistersThem)
     EXPECT_FALSE(store.snapToGrid());
     // Defaults are registered before the first read, so the store agrees with every other reader.
     EXPECT_TRUE(store.straightLineAssist());
-    EXPECT_EQ(store.defaultPenColor(), QStringLiteral("#FF3B30"));
+    EXPECT_EQ(store.defaultPenColor(), QStringLiteral("#F4644D"));
     EXPECT_EQ(store.defaultThickness(), 3.0);
     // Off until the user turns it on: only a stored true shows the overlay at launch.
     EXPECT_FALSE(store.showToolbarOnStartup());
@@ -106,7 +106,7 @@ TEST(SettingsStore, StoredValuesAreReadWithTheirFallbacks)
         {SettingKey::toolbarTheme, 5.0, QStringLiteral("system")},
         {SettingKey::toolbarTheme, QStringLiteral("purple"), QStringLiteral("purple")},
         {SettingKey::globalHotkey, QStringLiteral("⌃K"), QStringLiteral("⌃K")},
-        {SettingKey::defaultPenColor, QByteArray("#00FF00"), QStringLiteral("#FF3B30")},
+        {SettingKey::defaultPenColor, QByteArray("#00FF00"), QStringLiteral("#F4644D")},
     };
     for (const auto& c : cases) {
         InMemoryPreferences prefs;
@@ -181,10 +181,8 @@ TEST(SettingsStore, PenColorPresentsTheStoredText)
     InMemoryPreferences prefs;
     prefs.setString(QStringLiteral("defaultPenColor"), QStringLiteral("oops"));
     SettingsStore store(prefs);
-    const QColor shown = store.penColor();
-    EXPECT_NEAR(shown.redF(), 1.0, 1e-3);
-    EXPECT_NEAR(shown.greenF(), 0.231, 1e-3);
-    EXPECT_NEAR(shown.blueF(), 0.188, 1e-3);
+    // Unreadable: the first colour, which the pen then draws with too.
+    EXPECT_EQ(store.penColor(), QColor(0xF4, 0x64, 0x4D));
 
     SignalCount spy(&store, &SettingsStore::defaultPenColorChanged);
     store.setPenColor(QColor::fromRgbF(0.0f, 0.5f, 1.0f, 0.5f));

@@ -1,3 +1,4 @@
+#include "ui/settings/KeyRecorder.h"
 #include "platform/HotkeyRegistry.h"
 #include "platform/HotkeyTriggers.h"
 #include "platform/InMemoryPreferences.h"
@@ -204,7 +205,7 @@ TEST_F(RecorderFixture, EscapeAndCancelEndARecordingWithoutAChange)
     EXPECT_EQ(hotkey->button()->text(), "Change");
 }
 
-TEST_F(RecorderFixture, TheHotkeyTakesAKeyAloneOrWithModifiersButNotAnUngrabbableKey)
+TEST_F(RecorderFixture, TheHotkeyTakesAKeyWithCtrlAltOrSuperButNotAnUngrabbableKey)
 {
     SettingsAnnouncements announced(settings);
     QSignalSpy bindingsAnnounced(&bindings, &ToolBindingsStore::bindingsChanged);
@@ -221,9 +222,93 @@ TEST_F(RecorderFixture, TheHotkeyTakesAKeyAloneOrWithModifiersButNotAnUngrabbabl
     EXPECT_EQ(bindingsAnnounced.count(), 0);
     EXPECT_EQ(hotkey->displayedText(), "Super+Shift+K");
 
+    // A key alone would fire whenever it is typed anywhere: refused, and the recording goes on.
     hotkey->startRecording();
     press(Qt::Key_K);
-    EXPECT_EQ(settings.globalHotkey(), "K");
+    EXPECT_TRUE(hotkey->isRecording());
+    EXPECT_EQ(settings.globalHotkey(), "⌘⇧K");
+    press(Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(settings.globalHotkey(), "⌥K");
+}
+
+// Every refused key says why under its recorder, and the recording waits for another key.
+TEST_F(RecorderFixture, ARefusedKeyGetsItsOneLineReasonInBothRecorders)
+{
+    struct Case {
+        bool tool;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString reason;
+    };
+    const QString unusable = QStringLiteral(" cannot be a shortcut key: use a letter, digit or symbol");
+    const QString shifted = QStringLiteral("Shifted symbols such as ! cannot be shortcut keys");
+    const Case cases[] = {
+        {false, Qt::Key_F5, Qt::MetaModifier, "F5" + unusable},
+        {false, Qt::Key_Left, kSuperShift, "Left" + unusable},
+        {false, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, shifted},
+        {false, Qt::Key_K, kNone, "K needs Ctrl, Alt or Super to be the hotkey"},
+        {false, Qt::Key_K, Qt::ShiftModifier, "Shift+K needs Ctrl, Alt or Super to be the hotkey"},
+        {true, Qt::Key_F5, kControl, "F5" + unusable},
+        {true, Qt::Key_Exclam, Qt::ShiftModifier, shifted},
+        {true, Qt::Key_K, kNone, "K needs Ctrl, Alt, Shift or Super"},
+    };
+    for (const Case& c : cases) {
+        KeyRecorder* recorder = c.tool ? static_cast<KeyRecorder*>(spotlight) : hotkey;
+        recorder->startRecording();
+        press(c.key, c.modifiers);
+        EXPECT_TRUE(recorder->isRecording()) << c.reason.toStdString();
+        EXPECT_EQ(recorder->refusal(), c.reason);
+        recorder->stopRecording();
+        EXPECT_EQ(recorder->refusal(), "") << "a recording that ends takes its reason along";
+    }
+    EXPECT_EQ(settings.globalHotkey(), "⌘⇧P");
+    EXPECT_EQ(spotlight->bindingText(), "");
+    EXPECT_EQ(field->text(), "");
+
+    // An accepted key after a refused one clears the line.
+    spotlight->startRecording();
+    press(Qt::Key_K);
+    ASSERT_FALSE(spotlight->refusal().isEmpty());
+    press(Qt::Key_K, kControl);
+    EXPECT_EQ(spotlight->bindingText(), "⌃K");
+    EXPECT_EQ(spotlight->refusal(), "");
+}
+
+// A combination another program grabs is heard, named under the recorder and not bound; a
+// combination the program holds itself is no conflict.
+TEST_F(RecorderFixture, ACombinationAnotherProgramHoldsIsRefusedAndTheOldBindingStays)
+{
+    const HotkeyCombination superP{NamedKey::none, U'p', KeyModifier::command};
+    const HotkeyCombination controlAltD{NamedKey::none, U'd', KeyModifier::control | KeyModifier::option};
+    grabber.takeByOtherProgram(superP);
+    grabber.takeByOtherProgram(controlAltD);
+    SettingsAnnouncements announced(settings);
+    QSignalSpy bindingsAnnounced(&bindings, &ToolBindingsStore::bindingsChanged);
+
+    hotkey->startRecording();
+    press(Qt::Key_P, Qt::MetaModifier);
+    EXPECT_FALSE(hotkey->isRecording());
+    EXPECT_EQ(hotkey->refusal(), "Super+P is used by the desktop or another program");
+    EXPECT_EQ(settings.globalHotkey(), "⌘⇧P");
+    EXPECT_EQ(hotkey->displayedText(), "Super+Shift+P");
+    EXPECT_TRUE(announced.seen.isEmpty());
+
+    pen->startRecording();
+    EXPECT_EQ(hotkey->refusal(), "Super+P is used by the desktop or another program");
+    press(Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(pen->isRecording());
+    EXPECT_EQ(pen->refusal(), "Ctrl+Alt+D is used by the desktop or another program");
+    EXPECT_EQ(pen->bindingText(), "⌃1");
+    EXPECT_EQ(bindingsAnnounced.count(), 0);
+    // Trying it kept nothing, and the main hotkey is grabbed again.
+    EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{superShiftP});
+
+    // The next recording starts without the old reason; our own hotkey is not another program's.
+    hotkey->startRecording();
+    EXPECT_EQ(hotkey->refusal(), "");
+    press(Qt::Key_P, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(hotkey->refusal(), "");
+    EXPECT_FALSE(hotkey->isRecording());
 }
 
 TEST_F(RecorderFixture, WhileRecordingNoHotkeyShortcutOrOverlayMonitorSeesTheKeys)

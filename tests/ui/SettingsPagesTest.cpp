@@ -274,7 +274,8 @@ TEST_F(SettingsFixture, PickedColourIsStoredOpaqueAndPreviewed)
     auto* preview = page.findChild<PenPreview*>();
     ASSERT_NE(well, nullptr);
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(well->color(), QColor(0xFF, 0x3B, 0x30));
+    // A new user's first colour, the palette's coral, as the pen draws it.
+    EXPECT_EQ(well->color(), QColor(0xF4, 0x64, 0x4D));
 
     emit well->colorPicked(QColor(0x12, 0xAB, 0xCD, 128));
     EXPECT_EQ(stored(SettingKey::defaultPenColor), PreferenceValue(QStringLiteral("#12ABCD")));
@@ -284,9 +285,9 @@ TEST_F(SettingsFixture, PickedColourIsStoredOpaqueAndPreviewed)
     store.setDefaultThickness(12);
     EXPECT_EQ(preview->thickness(), 12);
 
-    // Text that is no colour shows the standard red.
+    // Text that is no colour shows the first colour, which the pen then draws with too.
     store.setDefaultPenColor(QStringLiteral("banan"));
-    EXPECT_EQ(well->color(), QColor::fromRgbF(1.0f, 0.231f, 0.188f, 1.0f));
+    EXPECT_EQ(well->color(), QColor(0xF4, 0x64, 0x4D));
     EXPECT_EQ(preview->color(), well->color());
 }
 

@@ -16,6 +16,11 @@ void NullHotkeyGrabber::ungrab(const HotkeyCombination& combination)
     m_held.removeOne(combination);
 }
 
+int NullHotkeyGrabber::probe(const HotkeyCombination& combination)
+{
+    return m_taken.contains(combination) ? HotkeyRegistry::kHotKeyExistsError : HotkeyRegistry::kNoError;
+}
+
 void NullHotkeyGrabber::press(const HotkeyCombination& combination)
 {
     if (m_held.contains(combination) && onPressed)

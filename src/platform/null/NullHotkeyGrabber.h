@@ -10,6 +10,7 @@ class NullHotkeyGrabber final : public HotkeyGrabber {
 public:
     int grab(const HotkeyCombination& combination, const HotkeyName& name) override;
     void ungrab(const HotkeyCombination& combination) override;
+    int probe(const HotkeyCombination& combination) override;
 
     // Another program holds it: grabbing it fails as on X11.
     void takeByOtherProgram(const HotkeyCombination& combination) { m_taken.append(combination); }

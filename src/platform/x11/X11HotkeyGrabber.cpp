@@ -167,6 +167,14 @@ void X11HotkeyGrabber::ungrab(const HotkeyCombination& combination)
         }
 }
 
+int X11HotkeyGrabber::probe(const HotkeyCombination& combination)
+{
+    Grab trial{combination, {}};
+    const int status = grabKeys(trial);
+    ungrabKeys(trial.held);
+    return status;
+}
+
 bool X11HotkeyGrabber::Grab::takes(std::uint8_t keycode, std::uint16_t state) const
 {
     return held.contains(GrabbedKey{keycode, std::uint16_t(state & X11KeyMapping::relevantMask())});

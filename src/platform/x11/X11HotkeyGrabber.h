@@ -19,6 +19,7 @@ public:
 
     int grab(const HotkeyCombination& combination, const HotkeyName& name) override;
     void ungrab(const HotkeyCombination& combination) override;
+    int probe(const HotkeyCombination& combination) override;
 
     // A key that one of our grabs takes out of the key stream.
     bool holds(std::uint8_t keycode, std::uint16_t state) const;

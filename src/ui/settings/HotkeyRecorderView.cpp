@@ -68,9 +68,9 @@ HotkeyRecorderView::HotkeyRecorderView(SettingsStore& settings, QWidget* parent)
     : KeyRecorder(parent)
     , m_settings(settings)
 {
-    m_field = new HotkeyField([this] { return displayedText(); }, [this] { return isRecording(); }, this);
-    m_button = new BrandButton(QStringLiteral("Change"), true, false, this);
-    auto* layout = new QHBoxLayout(this);
+    m_field = new HotkeyField([this] { return displayedText(); }, [this] { return isRecording(); }, controls());
+    m_button = new BrandButton(QStringLiteral("Change"), true, false, controls());
+    auto* layout = new QHBoxLayout(controls());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(m_field, 0, Qt::AlignVCenter);
@@ -97,10 +97,15 @@ QString HotkeyRecorderView::displayedText() const
         : KeyNames::text(ShortcutNames::shownKeys(ShortcutNames::toggleOverlay().id, m_settings.globalHotkey()));
 }
 
-void HotkeyRecorderView::recorded(const KeyPress& press)
+void HotkeyRecorderView::recorded(const KeyPress& press, const QString& keyName)
 {
     const QString text = formatHotkey(press);
     if (text.isEmpty())
+        return refuse(unusableKeyReason(press, keyName));
+    // A key without one would fire at every press of it, in every program.
+    if (!KeyText::holdsHotkeyModifier(press.modifiers))
+        return refuse(needsHotkeyModifierReason(text));
+    if (refuseIfTaken(text))
         return;
     // The grabs come back before the delegate registers the new hotkey.
     stopRecording();

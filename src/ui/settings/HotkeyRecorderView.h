@@ -8,13 +8,14 @@ class BrandButton;
 class SettingsStore;
 
 // Records the overlay's show/hide hotkey into the settings store: "Change", then one key press
-// with or without modifiers; Escape or "Cancel" leave the hotkey as it was.
+// with Ctrl, Alt or Super that no other program holds; Escape or "Cancel" leave the hotkey as it
+// was. A refused press says why under the field.
 class HotkeyRecorderView final : public KeyRecorder {
     Q_OBJECT
 public:
     explicit HotkeyRecorderView(SettingsStore& settings, QWidget* parent = nullptr);
 
-    // The hotkey's text, ⌘⇧⌥⌃ then the key upper-cased ("⌘⇧P"); no modifier is needed. Empty
+    // The hotkey's text, ⌘⇧⌥⌃ then the key upper-cased ("⌘⇧P"), whatever the modifiers. Empty
     // when the key is not one the hotkey service can grab (function keys, arrows, shifted
     // symbols): such a press leaves the recorder waiting.
     static QString formatHotkey(const KeyPress& press);
@@ -25,7 +26,7 @@ public:
     BrandButton* button() const { return m_button; }
 
 protected:
-    void recorded(const KeyPress& press) override;
+    void recorded(const KeyPress& press, const QString& keyName) override;
     void refresh() override;
 
 private:

@@ -5,7 +5,28 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The monitors that hold a window's keyboard: several recordings may run in one window, and
+// the grab ends with the last of them.
+QList<const RecorderKeyMonitor*>& keyboardHolders()
+{
+    static QList<const RecorderKeyMonitor*> holders;
+    return holders;
+}
+
+bool heldByOthers(const QWindow* window)
+{
+    return std::any_of(keyboardHolders().cbegin(), keyboardHolders().cend(),
+        [window](const RecorderKeyMonitor* m) { return m->keyboardWindow() == window; });
+}
+
+} // namespace
 
 RecorderKeyMonitor::RecorderKeyMonitor(QWidget* window, Handler handler)
     : m_window(window)
@@ -13,6 +34,13 @@ RecorderKeyMonitor::RecorderKeyMonitor(QWidget* window, Handler handler)
 {
     HotkeyRegistry::shared().suspendGrabs();
     QCoreApplication::instance()->installEventFilter(this);
+    // Refused where another program holds the keyboard already, or the window is not on screen:
+    // the keys then come as focus sends them.
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle && (heldByOthers(handle) || handle->setKeyboardGrabEnabled(true))) {
+        m_keyboardWindow = handle;
+        keyboardHolders().append(this);
+    }
 }
 
 RecorderKeyMonitor::~RecorderKeyMonitor()
@@ -25,6 +53,10 @@ void RecorderKeyMonitor::stop()
     if (!m_active)
         return;
     m_active = false;
+    keyboardHolders().removeOne(this);
+    if (m_keyboardWindow && !heldByOthers(m_keyboardWindow))
+        m_keyboardWindow->setKeyboardGrabEnabled(false);
+    m_keyboardWindow = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
     HotkeyRegistry::shared().resumeGrabs();
 }
@@ -56,6 +88,12 @@ std::optional<KeyPress> RecorderKeyMonitor::pressFor(const QKeyEvent& event)
     return press;
 }
 
+QString RecorderKeyMonitor::keyName(const QKeyEvent& event)
+{
+    const int keypad = event.modifiers().testFlag(Qt::KeypadModifier) ? int(Qt::KeypadModifier) : 0;
+    return QKeySequence(event.key() | keypad).toString(QKeySequence::NativeText);
+}
+
 bool RecorderKeyMonitor::isForWindow(QObject* watched) const
 {
     if (!m_window)
@@ -78,10 +116,11 @@ bool RecorderKeyMonitor::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    if (const auto press = pressFor(*static_cast<QKeyEvent*>(event))) {
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (const auto press = pressFor(keyEvent)) {
         // The handler may stop this monitor and drop its owner's reference: keep a copy.
         const Handler handler = m_handler;
-        handler(*press);
+        handler(*press, keyName(keyEvent));
     }
     return true;
 }

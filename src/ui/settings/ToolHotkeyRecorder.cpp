@@ -45,10 +45,10 @@ ToolHotkeyRecorder::ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& stor
     , m_tool(tool)
     , m_store(store)
 {
-    m_badge = new KeyBadge(QString(), this);
-    m_button = new BrandButton(QStringLiteral("Set"), true, false, this);
-    m_clear = new ClearShortcutButton(this);
-    auto* layout = new QHBoxLayout(this);
+    m_badge = new KeyBadge(QString(), controls());
+    m_button = new BrandButton(QStringLiteral("Set"), true, false, controls());
+    m_clear = new ClearShortcutButton(controls());
+    auto* layout = new QHBoxLayout(controls());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(m_badge, 0, Qt::AlignVCenter);
@@ -75,10 +75,13 @@ QString ToolHotkeyRecorder::bindingText() const
     return m_store.binding(m_tool).value_or(QString());
 }
 
-void ToolHotkeyRecorder::recorded(const KeyPress& press)
+void ToolHotkeyRecorder::recorded(const KeyPress& press, const QString& keyName)
 {
     const QString text = formatShortcut(press);
     if (text.isEmpty())
+        return refuse(KeyText::lookUp(press.charactersIgnoringModifiers) ? needsModifierReason(keyName)
+                                                                         : unusableKeyReason(press, keyName));
+    if (refuseIfTaken(text))
         return;
     stopRecording();
     // Takes the text from any tool that had it, and announces the change.

@@ -31,7 +31,7 @@ public:
     QAbstractButton* clearButton() const { return m_clear; }
 
 protected:
-    void recorded(const KeyPress& press) override;
+    void recorded(const KeyPress& press, const QString& keyName) override;
     void refresh() override;
 
 private:
