@@ -28,7 +28,7 @@ wait_for_line "$out/markora.log" "Hotkey registered (id: 1," 15 || fail "Markora
 xdotool key super+shift+p
 wait_shown || { xdotool key super+shift+p; wait_shown; } || { fail "no canvas"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
 
-pen="255,59,48"
+pen="$first_pen"
 panels() { xdotool search --onlyvisible --name "^Markora Cut & Move$" 2>/dev/null; }
 panel_count() { panels | wc -l; }
 wait_panels() { # count seconds

@@ -43,7 +43,7 @@ lies_above_canvas() { # window name
     show_stack
   fi
 }
-pen="255,59,48"
+pen="$first_pen"
 dock_draws() { # when x: a stroke of its own across x, clear of the toolbar and the others
   local x=$2
   # Once the canvas has gone back above the dock, which Markora learns from the server.
