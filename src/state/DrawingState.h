@@ -150,6 +150,14 @@ signals:
     void moveGestureInterrupted();
 
 private:
+    // The drawing-assistance preferences as last read, kept while the store does not change.
+    struct Assistance {
+        quint64 revision = 0;
+        bool snapToGrid = false;
+        double gridSize = 0;
+        bool straightLineAssist = false;
+    };
+    const Assistance& assistance();
     QPointF applyDrawingAssistance(QPointF point);
     void updateCurrentElement(QPointF added);
     // True when the preview was the last element (or there was none), so only the end changed.
@@ -169,6 +177,7 @@ private:
 
     Preferences& m_preferences;
     Scheduler& m_scheduler;
+    std::optional<Assistance> m_assistance;
     AnnotationStore* m_annotationStore = nullptr;
 
     DrawingTool m_selectedTool = DrawingTool::pen;
