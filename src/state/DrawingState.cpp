@@ -617,6 +617,13 @@ void DrawingState::clearLiftedCovers()
 
 // ---- The annotation file
 
+void DrawingState::setAnnotationStore(AnnotationStore* store)
+{
+    m_annotationStore = store;
+    if (m_annotationStore && m_preferences.boolValue(kAutoSaveAnnotationsKey))
+        m_annotationStore->prefetch();
+}
+
 void DrawingState::saveAnnotations()
 {
     if (m_annotationStore && m_preferences.boolValue(kAutoSaveAnnotationsKey))

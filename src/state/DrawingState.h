@@ -118,8 +118,9 @@ public:
     void clearLiftedCovers();
 
     // The annotation file; both do nothing while auto-save is off. Loading reads the file only
-    // when it is not the version this program last wrote or read.
-    void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
+    // when it is not the version this program last wrote or read. With auto-save on, setting
+    // the store starts reading it ahead, for the first canvas that appears.
+    void setAnnotationStore(AnnotationStore* store);
     void saveAnnotations();
     void loadAnnotations();
 
