@@ -220,6 +220,8 @@ void AnnotationFile::save(const QList<DrawingElement>& elements)
         const std::lock_guard lock(m_mutex);
         // An unwritten older drawing is dropped: only the latest one matters.
         replaced = std::exchange(m_pending, elements);
+        // The drawing in memory now replaces the file: what it held is not wanted any more.
+        m_readWanted.reset();
         if (!m_worker.joinable())
             m_worker = std::thread([this] { run(); });
     }
@@ -306,6 +308,7 @@ void AnnotationFile::run()
         if (written) {
             ++m_writeCount;
             m_lastAccess = stamp;
+            m_readAhead.reset(); // read before this write, or of it
         }
         if (!m_pending)
             m_idle.notify_all();

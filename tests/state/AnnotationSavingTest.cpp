@@ -212,6 +212,22 @@ TEST_F(AnnotationSaving, AFileChangedAfterTheReadAheadIsReadAgain)
     EXPECT_EQ(file->readCount(), 2);
 }
 
+TEST_F(AnnotationSaving, ASaveBeforeTheFirstCanvasWinsOverWhatWasReadAhead)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    content();
+    state.reset();
+    file.reset();
+    start();
+    ASSERT_TRUE(readAheadDone(*file));
+    draw(DrawingTool::line, {{1, 1}, {5, 5}}); // a change before any canvas showed
+    content();
+    state->loadAnnotations();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::line}) << "the drawing in memory is the newer one";
+    EXPECT_NE(content().indexOf("line"), -1);
+    EXPECT_EQ(content().indexOf("pen"), -1);
+}
+
 TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)
 {
     draw(DrawingTool::pen, {{10, 10}, {20, 10}});
