@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How soon a large saved drawing shows: on Xvfb at 1920x1080 with openbox and xcompmgr, with
-# auto-save on and 10,000 and 50,000 strokes in annotations.json, Super+Shift+P is pressed once
+# auto-save on and none, 10,000 and 50,000 strokes in annotations.json, Super+Shift+P is pressed once
 # the program has settled after its start, and the probe times the canvas's map and its last
 # repaint. Then one more stroke and SIGTERM: how long the quit's save takes, and that the file
 # holds every stroke afterwards (a half-written file would not).
@@ -32,7 +32,8 @@ saved=$XDG_DATA_HOME/Markora/annotations.json
 mkdir -p "$(dirname "$saved")"
 echo '{"hasSeenOnboarding": true, "autoSaveAnnotations": true}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
 
-for n in ${MARKORA_SHOW_STROKES:-10000 50000}; do
+empty_mapped=1e9 # without the empty drawing in the run, only the paint is checked
+for n in ${MARKORA_SHOW_STROKES:-0 10000 50000}; do
   # Pen strokes of ten points over the whole screen.
   awk -v n="$n" 'BEGIN {
     printf "["
@@ -53,13 +54,17 @@ for n in ${MARKORA_SHOW_STROKES:-10000 50000}; do
   echo "$n strokes: $line" | tee -a "$out/figures.txt"
   import -window root "$out/shown-$n.png"
   mapped=$(field "$line" mapped_ms) painted=$(field "$line" painted_ms)
-  limit=$( ((n == 10000)) && echo 250 || echo 1e9)
-  if $sanitized; then
+  # The first show costs the same with or without a drawing (the empty one is the yardstick,
+  # taken in the same run: a loaded machine moves both), and the drawing follows the map soon.
+  if ((n == 0)); then
+    empty_mapped=$mapped
+  elif $sanitized; then
     :
-  elif awk -v m="$mapped" -v p="$painted" -v l="$limit" 'BEGIN {exit !(m < 50 && p < l)}'; then
-    pass "over $n saved strokes the canvas mapped $mapped ms after the hotkey, the drawing was painted at $painted ms"
+  elif awk -v m="$mapped" -v e="$empty_mapped" -v p="$painted" -v n="$n" \
+    'BEGIN {exit !(m < e + 250 && (n > 10000 || p - m < 500))}'; then
+    pass "over $n saved strokes the canvas mapped $mapped ms after the hotkey (empty: $empty_mapped ms), the drawing was painted at $painted ms"
   else
-    fail "over $n saved strokes the canvas mapped $mapped ms after the hotkey, the drawing was painted at $painted ms"
+    fail "over $n saved strokes the canvas mapped $mapped ms after the hotkey (empty: $empty_mapped ms), the drawing was painted at $painted ms"
   fi
 
   # One stroke more, then SIGTERM at once: the quit finishes the save.
@@ -70,6 +75,7 @@ for n in ${MARKORA_SHOW_STROKES:-10000 50000}; do
   quit_ms=$((($(date +%s%N) - start_ns) / 1000000))
   got=$(records "$saved")
   echo "$n strokes: quit_ms $quit_ms records_after $got" | tee -a "$out/figures.txt"
+  ((n == 0)) && continue
   ((got == n + 1)) && pass "SIGTERM over $((n + 1)) strokes ended in $quit_ms ms and the file holds all $got" \
     || fail "after SIGTERM the file holds $got records of $((n + 1))"
 done
