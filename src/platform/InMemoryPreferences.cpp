@@ -12,10 +12,12 @@ void InMemoryPreferences::setValue(const QString& key, const PreferenceValue& va
 {
     m_values.insert(key, value);
     ++m_writes;
+    noteChange();
 }
 
 void InMemoryPreferences::removeValue(const QString& key)
 {
     m_values.remove(key);
     ++m_writes;
+    noteChange();
 }

@@ -139,6 +139,7 @@ std::optional<PreferenceValue> JsonFilePreferences::storedValue(const QString& k
 void JsonFilePreferences::setValue(const QString& key, const PreferenceValue& value)
 {
     m_values.insert(key, encode(value));
+    noteChange();
     write();
 }
 
@@ -147,6 +148,7 @@ void JsonFilePreferences::removeValue(const QString& key)
     if (!m_values.contains(key))
         return;
     m_values.remove(key);
+    noteChange();
     write();
 }
 

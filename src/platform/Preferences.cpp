@@ -25,6 +25,7 @@ void Preferences::registerDefaults(const QHash<QString, PreferenceValue>& defaul
 {
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         m_registered.insert(it.key(), it.value());
+    noteChange();
 }
 
 std::optional<PreferenceValue> Preferences::registeredDefault(const QString& key) const

@@ -39,8 +39,17 @@ public:
     void setString(const QString& key, const QString& value) { setValue(key, PreferenceValue(value)); }
     void setData(const QString& key, const QByteArray& value) { setValue(key, PreferenceValue(value)); }
 
+    // Grows with every change of what a read may give, so a reader that keeps values it read
+    // per pointer event knows when to read them again.
+    quint64 revision() const { return m_revision; }
+
+protected:
+    // Subclasses call it on every set and remove.
+    void noteChange() { ++m_revision; }
+
 private:
     template <typename T> std::optional<T> typed(const QString& key) const;
 
     QHash<QString, PreferenceValue> m_registered;
+    quint64 m_revision = 0;
 };

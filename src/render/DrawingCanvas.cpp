@@ -1,6 +1,7 @@
 #include "render/DrawingCanvas.h"
 
 #include "platform/Scheduler.h"
+#include "render/BandedLayerPainter.h"
 #include "render/FramePacer.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ void DrawingCanvas::setGeometry(QSize size, double devicePixelRatio)
     m_dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     m_stash = {};
     m_stashed.clear();
-    rebuildLayer();
+    rebuildLayerSoon();
     emit updateRequested({});
 }
 
@@ -106,6 +107,27 @@ void DrawingCanvas::rebuildLayer()
     updateLiveStroke(preview(), false);
 }
 
+void DrawingCanvas::rebuildLayerSoon()
+{
+    // A large drawing is painted when the window first needs it, not while it is being shown,
+    // so the window maps first; a traded stash is no work at all.
+    if (m_state.elements().size() >= BandedLayerPainter::kMinimumElements && !m_size.isEmpty() && !stashFits()) {
+        m_rebuildDue = true;
+        return;
+    }
+    m_rebuildDue = false;
+    rebuildLayer();
+}
+
+void DrawingCanvas::settleLayer()
+{
+    if (!m_rebuildDue)
+        return;
+    m_rebuildDue = false;
+    rebuildLayer();
+    m_lastLiveExtras = liveExtras();
+}
+
 void DrawingCanvas::updateLiveStroke(const DrawingElement* preview, bool grewByOne)
 {
     if (!preview || !ElementPainter::paintsInPieces(*preview) || m_layer.isNull()) {
@@ -145,6 +167,14 @@ void DrawingCanvas::extendLayer()
     const QList<DrawingElement>& elements = m_state.elements();
     if (m_inLayer.size() >= elements.size() || !isCacheable(elements.at(m_inLayer.size())))
         return;
+    qsizetype end = m_inLayer.size();
+    while (end < elements.size() && isCacheable(elements.at(end)))
+        ++end;
+    if (BandedLayerPainter::bandsFor(end - m_inLayer.size()) > 1) {
+        BandedLayerPainter::paint(m_layer, elements, m_inLayer.size(), end, m_scheduler.now());
+        m_inLayer.append(elements.mid(m_inLayer.size(), end - m_inLayer.size()));
+        return;
+    }
     QPainter painter(&m_layer);
     painter.setRenderHint(QPainter::Antialiasing);
     const QDateTime now = m_scheduler.now();
@@ -250,6 +280,7 @@ bool DrawingCanvas::repaintChangedArea(QRectF& dirty)
 
 void DrawingCanvas::onElementsChanged(ElementsChange change)
 {
+    settleLayer();
     const QList<DrawingElement>& elements = m_state.elements();
     const DrawingElement* preview = this->preview();
     // Only the preview's length and last points are kept: holding its list would make the
@@ -266,7 +297,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
     switch (change) {
     case ElementsChange::previewChanged:
         if (!layerStillValid) {
-            rebuildLayer();
+            rebuildLayerSoon();
             everything = true;
             break;
         }
@@ -292,7 +323,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
         break;
     case ElementsChange::appended: {
         if (!layerStillValid) {
-            rebuildLayer();
+            rebuildLayerSoon();
             everything = true;
             break;
         }
@@ -307,7 +338,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
     }
     case ElementsChange::replaced: {
         if (stashFits() || !repaintChangedArea(dirty)) {
-            rebuildLayer();
+            rebuildLayerSoon();
             everything = true;
             break;
         }
@@ -342,6 +373,7 @@ void DrawingCanvas::onElementsChanged(ElementsChange change)
 
 void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
 {
+    settleLayer();
     const QRect target = area.toAlignedRect().intersected(QRect(QPoint(0, 0), m_size));
     if (base == Base::replace && (m_layer.isNull() || target != area.toAlignedRect())) {
         // What the layer does not cover must still be cleared.

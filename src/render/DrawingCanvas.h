@@ -39,10 +39,15 @@ public:
     bool isAnimating() const override { return m_frameScheduled; }
     // How many elements the layer holds (the rest are drawn on every repaint).
     qsizetype cachedCount() const { return m_inLayer.size(); }
+    // A rebuild of a large drawing waits for the next paint.
+    bool isRebuildDue() const { return m_rebuildDue; }
 
 private:
     void onElementsChanged(ElementsChange change);
     void rebuildLayer();
+    // Rebuilds now, or marks a large rebuild due at the next paint or change.
+    void rebuildLayerSoon();
+    void settleLayer();
     // Whether the stashed layer shows the start of the drawing as it now is.
     bool stashFits() const;
     void extendLayer();
@@ -81,6 +86,7 @@ private:
     qsizetype m_lastPreviewSize = 0;
     std::array<QPointF, 2> m_lastPreviewTail;
     bool m_frameScheduled = false;
+    bool m_rebuildDue = false;
     // The pen or highlighter stroke being drawn: a new point stamps the one piece it finished
     // and the one that follows the pointer, instead of stroking the curve around it again.
     StrokePieceLayer m_live;

@@ -38,14 +38,32 @@ void FramePacer::requestPaint(const QRegion& region)
     if (region.isEmpty())
         return;
     m_pending += region;
-    if (m_inTick)
-        return; // the tick paints when its handlers are done
-    const qint64 now = m_scheduler.monotonicMs();
-    const qint64 due = m_painted ? m_lastPaintMs + m_frameInterval.count() : now;
-    if (due <= now)
-        flush(now); // quiet for a frame or more: no reason to wait
-    else
-        arm(due);
+    if (m_inTick || (m_timerArmed && !m_frameWanted))
+        return; // the tick, or the frame already armed, paints it
+    paintOrWait(m_scheduler.monotonicMs());
+}
+
+qint64 FramePacer::frameOf(qint64 ms) const
+{
+    // The nudge keeps a boundary that lands on a whole millisecond inside its own frame.
+    return qint64(std::floor(double(ms - m_frameOrigin) * m_refreshRate / 1000.0 + 1e-9));
+}
+
+void FramePacer::paintOrWait(qint64 nowMs)
+{
+    const qint64 frame = frameOf(nowMs);
+    if (!m_painted || frame > frameOf(m_lastPaintMs) + 1) {
+        // A whole frame went by without a paint: the frames count from this one.
+        m_frameOrigin = nowMs;
+        flush(nowMs);
+        return;
+    }
+    if (frame > frameOf(m_lastPaintMs)) {
+        flush(nowMs); // this frame has had no paint yet: no reason to wait
+        return;
+    }
+    const double boundary = double(m_frameOrigin) + double(frame + 1) * framePeriodMs();
+    arm(std::max(nowMs + 1, qint64(std::ceil(boundary - 1e-9))));
 }
 
 void FramePacer::requestFrame()
@@ -84,13 +102,8 @@ void FramePacer::onTimer()
         emit frameTicked();
         m_inTick = false;
     }
-    if (!m_pending.isEmpty()) {
-        const qint64 due = m_painted ? m_lastPaintMs + m_frameInterval.count() : now;
-        if (due <= now)
-            flush(now);
-        else
-            arm(due); // a paint at once came between: this one waits its frame
-    }
+    if (!m_pending.isEmpty())
+        paintOrWait(now); // a paint at once may have come between: this one waits its frame
     if (m_frameWanted)
         arm(std::max(now, m_lastTickMs + animationInterval().count()));
 }

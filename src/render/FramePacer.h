@@ -9,7 +9,9 @@ class Scheduler;
 
 // Paces a canvas's repaints to its display: at most one a frame while changes come faster than
 // the display refreshes, at once after a quiet frame, so the first ink of a stroke is not held
-// back. It is also the one clock of the canvas's animations; it ticks only while asked to.
+// back. Frames are whole refresh periods counted from the paint that ended the last quiet spell,
+// so a late timer does not push every later frame back. It is also the one clock of the
+// canvas's animations; it ticks only while asked to.
 class FramePacer final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     // Whole milliseconds, rounded up, so that frames never come faster than the display's.
     std::chrono::milliseconds frameInterval() const { return m_frameInterval; }
     std::chrono::milliseconds animationInterval() const;
+    // The exact refresh period, in milliseconds.
+    double framePeriodMs() const { return 1000.0 / m_refreshRate; }
 
     // Asks for `region` to be painted; the frame's paint covers every region asked for in it.
     void requestPaint(const QRegion& region);
@@ -44,6 +48,10 @@ private:
     void arm(qint64 dueMs);
     void onTimer();
     void flush(qint64 nowMs);
+    // Paints the pending area now when this frame has had no paint yet, or arms the next frame.
+    void paintOrWait(qint64 nowMs);
+    // Which frame `ms` falls in, counted from m_frameOrigin.
+    qint64 frameOf(qint64 ms) const;
 
     Scheduler& m_scheduler;
     double m_refreshRate = kFallbackRefreshRate;
@@ -51,6 +59,7 @@ private:
     QRegion m_pending;
     bool m_painted = false;
     qint64 m_lastPaintMs = 0;
+    qint64 m_frameOrigin = 0;
     qint64 m_lastTickMs = 0;
     bool m_ticked = false;
     bool m_frameWanted = false;

@@ -220,6 +220,23 @@ void AnnotationFile::save(const QList<DrawingElement>& elements)
         const std::lock_guard lock(m_mutex);
         // An unwritten older drawing is dropped: only the latest one matters.
         replaced = std::exchange(m_pending, elements);
+        // The drawing in memory now replaces the file: what it held is not wanted any more.
+        m_readWanted.reset();
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { run(); });
+    }
+    m_wake.notify_one();
+}
+
+void AnnotationFile::prefetch()
+{
+    // The clock is read here: the worker must not touch the main thread's scheduler.
+    const QDateTime now = Scheduler::shared().now();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_readWanted || m_reading || m_readAhead)
+            return;
+        m_readWanted = now;
         if (!m_worker.joinable())
             m_worker = std::thread([this] { run(); });
     }
@@ -238,6 +255,11 @@ int AnnotationFile::writeCount() const
     return m_writeCount;
 }
 
+int AnnotationFile::readCount() const
+{
+    return m_readCount.load();
+}
+
 void AnnotationFile::setBeforeWriteForTesting(std::function<void()> hook)
 {
     const std::lock_guard lock(m_mutex);
@@ -248,7 +270,18 @@ void AnnotationFile::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+        m_wake.wait(lock, [this] { return m_pending || m_readWanted || m_stopping; });
+        if (!m_pending && m_readWanted && !m_stopping) {
+            const QDateTime now = *std::exchange(m_readWanted, std::nullopt);
+            m_reading = true;
+            lock.unlock();
+            ReadAhead ahead = read(now);
+            lock.lock();
+            m_reading = false;
+            m_readAhead = std::move(ahead);
+            m_idle.notify_all();
+            continue;
+        }
         if (!m_pending)
             return;
         QList<DrawingElement> elements = std::move(*m_pending);
@@ -275,6 +308,7 @@ void AnnotationFile::run()
         if (written) {
             ++m_writeCount;
             m_lastAccess = stamp;
+            m_readAhead.reset(); // read before this write, or of it
         }
         if (!m_pending)
             m_idle.notify_all();
@@ -289,6 +323,8 @@ void AnnotationFile::checkExistingFile()
         return;
     m_checkedExisting = true;
     const SafeFile::ReadResult read = SafeFile::readRegularFile(m_path, kLargestFile);
+    if (read.status != SafeFile::ReadResult::Status::missing)
+        ++m_readCount;
     if (read.status == SafeFile::ReadResult::Status::missing || (read.ok() && decode(read.content, QDateTime())))
         return;
     setAsideUnreadable();
@@ -301,23 +337,42 @@ void AnnotationFile::setAsideUnreadable()
         m_writable = false;
 }
 
-std::optional<QList<DrawingElement>> AnnotationFile::load()
+AnnotationFile::ReadAhead AnnotationFile::read(const QDateTime& now)
 {
-    flush();
+    // Only load() on the saving thread and the worker come here, never both at once: load()
+    // waits for the worker's read and writes.
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const std::optional<Stamp> stamp = stampNow();
     const SafeFile::ReadResult read = SafeFile::readRegularFile(m_path, kLargestFile);
     if (read.status == SafeFile::ReadResult::Status::missing)
-        return std::nullopt;
+        return {std::nullopt, std::nullopt};
+    ++m_readCount;
     std::optional<QList<DrawingElement>> elements;
     if (read.ok())
-        elements = decode(read.content, Scheduler::shared().now());
+        elements = decode(read.content, now);
     if (!elements && !m_checkedExisting)
         setAsideUnreadable();
     m_checkedExisting = true;
-    const std::optional<Stamp> stamp = stampNow();
+    // A file set aside is gone: what was read no longer stands for what is there.
+    return {elements ? stamp : stampNow(), std::move(elements)};
+}
+
+std::optional<QList<DrawingElement>> AnnotationFile::load()
+{
+    flush();
+    std::optional<ReadAhead> ahead;
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_readWanted && !m_reading; });
+        ahead = std::exchange(m_readAhead, std::nullopt);
+    }
+    const std::optional<Stamp> current = stampNow();
+    // Read ahead of a file that has not changed since: that is the drawing.
+    if (!ahead || ahead->stamp != current)
+        ahead = read(Scheduler::shared().now());
     const std::lock_guard lock(m_mutex);
-    m_lastAccess = stamp;
-    return elements;
+    m_lastAccess = ahead->stamp;
+    return std::move(ahead->elements);
 }
 
 bool AnnotationFile::changedSinceLastAccess()

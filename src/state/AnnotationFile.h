@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,10 @@
 // arrive while a write is under way are coalesced: only the latest drawing is written next.
 // flush() waits for the latest save to be on disk; the destructor and the application's quit
 // flush too.
+//
+// prefetch() reads and decodes the file on the same worker, ahead of the first load(), which
+// then takes that drawing when the file has not changed since (and waits for it while it is
+// still being read). The file is read once either way.
 //
 // A file that exists but cannot be read (not JSON, not a regular file, over 64 MiB) is renamed
 // to annotations.json.unreadable-<time> before anything writes there; if that rename fails, this
@@ -39,8 +44,10 @@ public:
     QString filePath() const { return m_path; }
 
     void save(const QList<DrawingElement>& elements) override;
-    // Waits for pending saves, then reads the file on the calling thread.
+    // Waits for pending saves, then reads the file on the calling thread, unless a prefetch
+    // read this version of it already.
     std::optional<QList<DrawingElement>> load() override;
+    void prefetch() override;
     // Waits for pending saves, then compares the file's size and modification time with those
     // it had when this store last wrote or read it.
     bool changedSinceLastAccess() override;
@@ -48,6 +55,8 @@ public:
 
     // How many times the file has been written by this store.
     int writeCount() const;
+    // How many times this store has read the file (a missing file is not read).
+    int readCount() const;
     // Tests: runs on the worker before each write, to hold it while saves pile up.
     void setBeforeWriteForTesting(std::function<void()> hook);
 
@@ -67,7 +76,13 @@ private:
     };
     std::optional<Stamp> stampNow() const;
 
-    void startWorkerIfNeeded();
+    // What a prefetch read: the file's stamp when it was read, and its drawing (none: unreadable).
+    struct ReadAhead {
+        std::optional<Stamp> stamp;
+        std::optional<QList<DrawingElement>> elements;
+    };
+    ReadAhead read(const QDateTime& now);
+
     void run();
     // Sets an unreadable file aside once, before the first write or at the first load.
     void checkExistingFile();
@@ -81,11 +96,16 @@ private:
     std::condition_variable m_idle;
     std::optional<QList<DrawingElement>> m_pending;
     bool m_writing = false;
+    // Set from the prefetch until the worker has read the file.
+    std::optional<QDateTime> m_readWanted;
+    bool m_reading = false;
+    std::optional<ReadAhead> m_readAhead;
     bool m_stopping = false;
     bool m_checkedExisting = false;
     bool m_writable = true;
     bool m_lastWriteFailed = false;
     int m_writeCount = 0;
+    std::atomic<int> m_readCount = 0;
     // Unset until the first write or read: a file never looked at counts as changed.
     std::optional<std::optional<Stamp>> m_lastAccess;
     std::function<void()> m_beforeWrite;

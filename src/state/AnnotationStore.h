@@ -17,4 +17,6 @@ public:
     // False while what is stored is still what this store last wrote or read: the drawing in
     // memory already holds it, so reading it again would only replace every element.
     virtual bool changedSinceLastAccess() { return true; }
+    // Starts reading what is stored on another thread, so that the next load() finds it decoded.
+    virtual void prefetch() { }
 };

@@ -222,16 +222,27 @@ void DrawingState::continueDrawing(QPointF point)
     updateCurrentElement(assisted);
 }
 
+const DrawingState::Assistance& DrawingState::assistance()
+{
+    // Looking the keys up in the store for every point costs more than the rest of the point.
+    const quint64 revision = m_preferences.revision();
+    if (!m_assistance || m_assistance->revision != revision) {
+        const bool snapOn = m_preferences.boolValue(kSnapToGridKey);
+        m_assistance
+            = Assistance{revision, snapOn, snapOn ? storedSettingNumber(m_preferences, SettingKey::gridSize) : 0.0,
+                m_preferences.boolValue(kStraightLineAssistKey)};
+    }
+    return *m_assistance;
+}
+
 QPointF DrawingState::applyDrawingAssistance(QPointF point)
 {
     QPointF result = point;
-    if (m_preferences.boolValue(kSnapToGridKey)) {
-        const double grid = storedSettingNumber(m_preferences, SettingKey::gridSize);
-        result = QPointF(snap(result.x(), grid), snap(result.y(), grid));
-    }
+    const Assistance& assist = assistance();
+    if (assist.snapToGrid)
+        result = QPointF(snap(result.x(), assist.gridSize), snap(result.y(), assist.gridSize));
     m_strokeCutBack = false;
-    if (m_preferences.boolValue(kStraightLineAssistKey) && usesStraightLineAssist(m_strokeTool)
-        && !m_currentStroke.isEmpty()) {
+    if (assist.straightLineAssist && usesStraightLineAssist(m_strokeTool) && !m_currentStroke.isEmpty()) {
         m_currentStroke = {m_currentStroke.first()};
         m_strokeCutBack = true;
     }
@@ -604,6 +615,13 @@ void DrawingState::clearLiftedCovers()
 }
 
 // ---- The annotation file
+
+void DrawingState::setAnnotationStore(AnnotationStore* store)
+{
+    m_annotationStore = store;
+    if (m_annotationStore && m_preferences.boolValue(kAutoSaveAnnotationsKey))
+        m_annotationStore->prefetch();
+}
 
 void DrawingState::saveAnnotations()
 {

@@ -118,8 +118,9 @@ public:
     void clearLiftedCovers();
 
     // The annotation file; both do nothing while auto-save is off. Loading reads the file only
-    // when it is not the version this program last wrote or read.
-    void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
+    // when it is not the version this program last wrote or read. With auto-save on, setting
+    // the store starts reading it ahead, for the first canvas that appears.
+    void setAnnotationStore(AnnotationStore* store);
     void saveAnnotations();
     void loadAnnotations();
 
@@ -150,6 +151,14 @@ signals:
     void moveGestureInterrupted();
 
 private:
+    // The drawing-assistance preferences as last read, kept while the store does not change.
+    struct Assistance {
+        quint64 revision = 0;
+        bool snapToGrid = false;
+        double gridSize = 0;
+        bool straightLineAssist = false;
+    };
+    const Assistance& assistance();
     QPointF applyDrawingAssistance(QPointF point);
     void updateCurrentElement(QPointF added);
     // True when the preview was the last element (or there was none), so only the end changed.
@@ -169,6 +178,7 @@ private:
 
     Preferences& m_preferences;
     Scheduler& m_scheduler;
+    std::optional<Assistance> m_assistance;
     AnnotationStore* m_annotationStore = nullptr;
 
     DrawingTool m_selectedTool = DrawingTool::pen;

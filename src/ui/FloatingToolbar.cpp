@@ -313,7 +313,11 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &FloatingToolbar::updatePalette);
     connect(&drawingState, &DrawingState::historyChanged, this, &FloatingToolbar::updateHistory);
     connect(&drawingState, &DrawingState::liftedCoversChanged, this, &FloatingToolbar::updateHistory);
-    connect(&drawingState, &DrawingState::elementsChanged, this, &FloatingToolbar::updateHistory);
+    // The stroke being drawn changes the drawing with every point but never what can be undone.
+    connect(&drawingState, &DrawingState::elementsChanged, this, [this](ElementsChange change) {
+        if (change != ElementsChange::previewChanged)
+            updateHistory();
+    });
     connect(&interactionMode, &InteractionModeManager::interactionModeChanged, this, &FloatingToolbar::updateMode);
     connect(&drawingState, &DrawingState::selectedColorChanged, this, [this](const QColor& color) {
         if (m_colorDialog && m_colorDialog->currentColor() != color) {
@@ -422,6 +426,10 @@ void FloatingToolbar::updateHistory()
     const QColor unavailable = ToolbarLook::shared().ink(0.2);
     const bool canUndo = m_drawingState.canUndo();
     const bool canRedo = m_drawingState.canRedo();
+    // A move of the selection changes the drawing with every pointer event; the buttons rarely.
+    if (m_shownHistory == std::pair(canUndo, canRedo))
+        return;
+    m_shownHistory = std::pair(canUndo, canRedo);
     m_undo->setEnabled(canUndo);
     m_undo->setTint(canUndo ? available : unavailable);
     m_redo->setEnabled(canRedo);

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ColorSwatchButton;
 class DrawingState;
@@ -117,6 +118,8 @@ private:
     QPointer<QColorDialog> m_colorDialog;
     IconToolButton* m_undo = nullptr;
     IconToolButton* m_redo = nullptr;
+    // What the undo and redo buttons show: whether each can be used.
+    std::optional<std::pair<bool, bool>> m_shownHistory;
     ToolbarControl* m_export = nullptr;
     QMenu* m_exportMenu = nullptr;
     IconToolButton* m_clear = nullptr;

@@ -10,6 +10,9 @@
 //       only listens, for MS milliseconds: how often the window repaints by itself.
 //   markora_damage_probe WINDOW strokes N X Y
 //       N short strokes as fast as the server takes them, to fill a drawing.
+//   markora_damage_probe 0 show NAME QUIET_MS
+//       presses Super+Shift+P and times the first window named NAME to be mapped, then its
+//       repaints until none came for QUIET_MS: "mapped_ms M painted_ms P repaints R".
 //
 // Latency of a motion is the time from sending it to the first Damage event after it.
 #include <xcb/damage.h>
@@ -38,6 +41,7 @@ double msBetween(Clock::time_point a, Clock::time_point b)
 
 class Probe {
 public:
+    // Window 0: no window watched yet (see watch()).
     explicit Probe(xcb_window_t window)
     {
         m_connection = xcb_connect(nullptr, &m_screenNumber);
@@ -54,6 +58,13 @@ public:
         for (int i = 0; i < m_screenNumber; ++i)
             xcb_screen_next(&screens);
         m_root = screens.data->root;
+        if (window != 0)
+            watch(window);
+    }
+    ~Probe() { xcb_disconnect(m_connection); }
+
+    void watch(xcb_window_t window)
+    {
         m_damage = xcb_generate_id(m_connection);
         xcb_void_cookie_t created
             = xcb_damage_create_checked(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
@@ -62,7 +73,10 @@ public:
             fail("cannot watch that window");
         }
     }
-    ~Probe() { xcb_disconnect(m_connection); }
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+    void key(uint8_t keycode, bool down) { fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, 0, 0); }
 
     // The pointer rests over (x, y) first: a press that comes with the pointer's arrival can
     // reach the window before it knows the pointer is in it.
@@ -244,6 +258,89 @@ int strokes(Probe& probe, int count, int x, int y)
     return 0;
 }
 
+// The first key code that gives `keysym` in the server's keyboard map, or 0.
+uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const uint8_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* map
+        = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, uint8_t(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    uint8_t found = 0;
+    for (int k = 0; k < count && !found; ++k)
+        for (int s = 0; s < map->keysyms_per_keycode; ++s)
+            if (syms[k * map->keysyms_per_keycode + s] == keysym) {
+                found = uint8_t(first + k);
+                break;
+            }
+    free(map);
+    return found;
+}
+
+std::string windowName(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string name;
+    if (reply) {
+        name.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        free(reply);
+    }
+    return name;
+}
+
+int show(Probe& probe, const std::string& name, int quietMs)
+{
+    xcb_connection_t* c = probe.connection();
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, probe.root(), XCB_CW_EVENT_MASK, &mask);
+    const uint8_t super = keycodeOf(c, 0xffeb), shift = keycodeOf(c, 0xffe1), p = keycodeOf(c, 'p');
+    if (!super || !shift || !p)
+        Probe::fail("no Super_L, Shift_L or p on the keyboard");
+    probe.sync();
+    const Clock::time_point start = Clock::now();
+    for (const uint8_t k : {super, shift, p})
+        probe.key(k, true);
+    for (const uint8_t k : {p, shift, super})
+        probe.key(k, false);
+
+    xcb_window_t mapped = 0;
+    Clock::time_point mappedAt;
+    while (!mapped) {
+        xcb_generic_event_t* event = xcb_wait_for_event(c);
+        if (!event)
+            Probe::fail("the display went away");
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            const Clock::time_point at = Clock::now();
+            if (windowName(c, map->window).find(name) != std::string::npos) {
+                mapped = map->window;
+                mappedAt = at;
+            }
+        }
+        free(event);
+        if (msBetween(start, Clock::now()) > 60000)
+            Probe::fail("no such window was mapped within a minute");
+    }
+    probe.watch(mapped);
+    // Every repaint until a quiet spell: the last one is the drawing fully shown.
+    for (;;) {
+        const size_t before = probe.damages().size();
+        probe.listen(Clock::now() + std::chrono::milliseconds(quietMs));
+        if (probe.damages().size() == before && before > 0)
+            break;
+        if (msBetween(start, Clock::now()) > 60000)
+            break;
+    }
+    const std::vector<Clock::time_point>& damages = probe.damages();
+    std::printf("mapped_ms %.1f painted_ms %.1f repaints %d\n", msBetween(start, mappedAt),
+        damages.empty() ? NAN : msBetween(start, damages.back()), repaints(damages));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -252,7 +349,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr,
             "usage: markora_damage_probe WINDOW drag|zigzag X Y MOTIONS INTERVAL_MS\n"
             "       markora_damage_probe WINDOW listen MS\n"
-            "       markora_damage_probe WINDOW strokes N X Y\n");
+            "       markora_damage_probe WINDOW strokes N X Y\n"
+            "       markora_damage_probe 0 show NAME QUIET_MS\n");
         return 2;
     }
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
@@ -269,6 +367,10 @@ int main(int argc, char* argv[])
     if (mode == "strokes" && argc == 6) {
         Probe probe(window);
         return strokes(probe, std::max(0, std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
+    }
+    if (mode == "show" && argc == 5) {
+        Probe probe(0);
+        return show(probe, argv[3], std::max(1, std::atoi(argv[4])));
     }
     std::fprintf(stderr, "markora_damage_probe: unknown mode or wrong arguments\n");
     return 2;

@@ -35,6 +35,8 @@ runs=5 motions=200 interval_ms=4 refresh_hz=60
 sanitized=false
 ldd "$markora" 2>/dev/null | grep -q libasan && sanitized=true
 strokes_list=(0 200 1000 3000)
+# Other drawing sizes for a one-off measurement, e.g. MARKORA_DRAG_STROKES="0 1000 5000".
+[[ -n ${MARKORA_DRAG_STROKES:-} ]] && read -ra strokes_list <<<"$MARKORA_DRAG_STROKES"
 # The sanitizers' figures are not worth the time: the two drawings the checks need, no peer.
 $sanitized && strokes_list=(0 3000)
 
@@ -115,6 +117,12 @@ markora_figures() { # name checks strokes... (the binary and its environment in 
       frames=$(awk -v s="$span" -v r="$refresh_hz" 'BEGIN {print int(s * r / 1000) + 2}')
       ((repaints <= frames)) && pass "$name: over $n strokes a drag of $motions motions repaints $repaints times in $frames frames" \
         || fail "$name: over $n strokes a drag repaints $repaints times, more than its $frames frames"
+      # Paced to the display, not slower: every frame the drag spans has its paint, give or take
+      # the two at its ends (the sanitizers' builds are too slow to keep up).
+      if ! $sanitized && [[ $name == markora ]]; then
+        ((repaints >= frames - 3)) && pass "$name: over $n strokes the drag's $frames frames got $repaints repaints" \
+          || fail "$name: over $n strokes a drag repaints only $repaints times in $frames frames"
+      fi
       if ((n == 0 || n == 3000)); then
         read -r pmed pp99 < <(awk '{for (i = 1; i < NF; i++) if ($i == "paused_latency_ms") print $(i + 2), $(i + 4)}' <<<"$line")
         if awk -v m="$pmed" -v p="$pp99" -v s="$sanitized" -v b="$ink_median_ms" -v c="$ink_p99_ms" \

@@ -1,6 +1,7 @@
 #include "render/DrawingCanvas.h"
 #include "render/AlphaDifference.h"
 #include "render/FramePacer.h"
+#include "render/ScatteredDrawing.h"
 #include "state/DrawingStateFixture.h"
 
 #include <QImage>
@@ -110,6 +111,45 @@ TEST_F(DrawingCanvasTest, LayeredPaintMatchesAFullRedrawThroughEveryKindOfChange
     EXPECT_EQ(cached(), uncached()) << "the laser removed";
     state->clearAll();
     EXPECT_EQ(cached(), uncached()) << "clear";
+}
+
+// A saved drawing of hundreds of elements is painted at the first paint after it came, so the
+// window that shows it maps first; a small one at once. Either way it looks as a full redraw.
+TEST_F(DrawingCanvasTest, ALargeLoadedDrawingIsPaintedAtTheNextPaint)
+{
+    struct Case {
+        int elements;
+        bool due;
+    };
+    for (const Case c : {Case{12, false}, Case{600, true}}) {
+        state->clearAll();
+        cached(); // the clear is painted
+        store.toLoad = scatteredDrawing(c.elements);
+        requests.clear();
+        state->loadAnnotations();
+        ASSERT_EQ(state->elements().size(), c.elements);
+        EXPECT_EQ(canvas->isRebuildDue(), c.due) << c.elements;
+        EXPECT_EQ(canvas->cachedCount(), c.due ? 0 : c.elements) << c.elements;
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_TRUE(requests.first().isNull()) << "the whole canvas is asked for";
+        EXPECT_EQ(cached(), uncached()) << c.elements;
+        EXPECT_FALSE(canvas->isRebuildDue());
+        EXPECT_EQ(canvas->cachedCount(), c.elements);
+    }
+
+    // A change that comes before the paint finds the layer built first.
+    state->clearAll();
+    cached();
+    store.toLoad = scatteredDrawing(600); // not the drawing the clear keeps for its undo
+    state->loadAnnotations();
+    ASSERT_TRUE(canvas->isRebuildDue());
+    draw(DrawingTool::pen, {{10, 10}, {200, 150}});
+    EXPECT_FALSE(canvas->isRebuildDue());
+    EXPECT_EQ(canvas->cachedCount(), 601);
+    EXPECT_EQ(cached(), uncached()) << "a stroke over the loaded drawing";
+    state->undo();
+    state->undo();
+    EXPECT_EQ(cached(), uncached()) << "undo back to before the load";
 }
 
 // A clear keeps the picture it removes for its undo: whatever happened in between, what comes

@@ -105,10 +105,72 @@ TEST_F(FramePacerTest, FastSamplesShareOnePaintPerFrameCoveringAllTheirAreas)
     ASSERT_EQ(paints.size(), askedPerPaint.size());
     for (qsizetype i = 0; i < paints.size(); ++i)
         EXPECT_EQ(paints[i], askedPerPaint[i]) << "paint " << i << " covers exactly the areas asked for in its frame";
-    for (qsizetype i = 1; i < paintTimes.size(); ++i)
-        EXPECT_GE(paintTimes[i] - paintTimes[i - 1], 17) << "paint " << i;
+    // Frames are 16 2/3 ms: paints land in whole-millisecond steps of 16 or 17 ms, never two in one frame.
+    for (qsizetype i = 1; i < paintTimes.size(); ++i) {
+        EXPECT_GE(paintTimes[i] - paintTimes[i - 1], 16) << "paint " << i;
+        EXPECT_GT(paintTimes[i] * 60 / 1000, paintTimes[i - 1] * 60 / 1000)
+            << "paint " << i << " at " << paintTimes[i] << " after " << paintTimes[i - 1];
+    }
     EXPECT_EQ(clock.pendingCount(), 0) << "nothing left to paint: the clock stops";
 }
+
+// Runs every timer `lateMs` after it was due, as a busy main loop does.
+class LateScheduler final : public Scheduler {
+public:
+    LateScheduler(ManualScheduler& clock, int lateMs)
+        : m_clock(clock)
+        , m_lateMs(lateMs)
+    {
+    }
+    void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) override
+    {
+        m_clock.after(delay + std::chrono::milliseconds(m_lateMs), context, std::move(work));
+    }
+    QDateTime now() const override { return m_clock.now(); }
+    qint64 monotonicMs() const override { return m_clock.monotonicMs(); }
+
+private:
+    ManualScheduler& m_clock;
+    int m_lateMs;
+};
+
+struct DragCase {
+    double hz;
+    int lateMs;
+};
+
+class FramePacerDrag : public ::testing::TestWithParam<DragCase> { };
+
+// A drag sampled every 2 ms for 49 display frames: each frame gets its paint, also when every
+// timer runs late, because the frames keep their place instead of counting from the last paint.
+TEST_P(FramePacerDrag, EveryDisplayFrameOfADragGetsOnePaintEvenWithLateTimers)
+{
+    ManualScheduler clock;
+    LateScheduler late(clock, GetParam().lateMs);
+    FramePacer pacer(late);
+    pacer.setRefreshRate(GetParam().hz);
+    QList<qint64> times;
+    QObject::connect(&pacer, &FramePacer::paintDue, [&](const QRegion&) { times.append(clock.monotonicMs()); });
+
+    const double period = 1000.0 / GetParam().hz;
+    const int frames = 49;
+    const qint64 end = qint64(std::ceil(frames * period));
+    for (qint64 t = 0; t < end; t += 2) {
+        pacer.requestPaint(QRect(int(t % 500), 10, 4, 4));
+        clock.advance(2ms);
+    }
+    clock.advance(200ms);
+
+    EXPECT_GE(times.size(), frames - 1);
+    EXPECT_LE(times.size(), frames + 1);
+    for (qsizetype i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], qint64(std::floor(period)) - 1) << "paint " << i;
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndLateness, FramePacerDrag,
+    ::testing::Values(DragCase{60, 0}, DragCase{60, 1}, DragCase{60, 3}, DragCase{60, 6}, DragCase{59.94, 2},
+        DragCase{75, 2}, DragCase{144, 0}, DragCase{144, 2}));
 
 TEST_F(FramePacerTest, AnimationTicksJoinTheFramesPaintAndStopWhenNoOneAsks)
 {

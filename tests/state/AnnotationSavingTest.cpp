@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 // The drawing state saving into the real annotation file, and a "next start" reading it back.
 class AnnotationSaving : public ::testing::Test {
@@ -161,6 +163,71 @@ TEST_F(AnnotationSaving, TheFileIsReadAgainOnlyWhenSomethingElseChangedIt)
     EXPECT_EQ(state->undoStack().size(), afterOwnWrite + 1);
 }
 
+// Until the store's read ahead is done, or a second has gone by.
+bool readAheadDone(const AnnotationFile& file)
+{
+    for (int i = 0; i < 1000 && file.readCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return file.readCount() > 0;
+}
+
+TEST_F(AnnotationSaving, TheDrawingIsReadAheadAtStartAndTheFirstCanvasTakesIt)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::arrow, {{1, 1}, {50, 50}});
+    content();
+    state.reset();
+    file.reset();
+    start(); // no canvas yet: the store alone reads the file
+    ASSERT_TRUE(readAheadDone(*file));
+    EXPECT_TRUE(state->elements().isEmpty()) << "the drawing waits for a canvas";
+    const auto snapshots = state->undoStack().size();
+
+    state->loadAnnotations();
+    EXPECT_EQ(tools(), (QList<DrawingTool>{DrawingTool::pen, DrawingTool::arrow}));
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1) << "one undo step";
+    state->loadAnnotations(); // a second display's canvas
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1);
+    EXPECT_EQ(file->readCount(), 1) << "the file is read once";
+}
+
+TEST_F(AnnotationSaving, AFileChangedAfterTheReadAheadIsReadAgain)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    content();
+    state.reset();
+    file.reset();
+    start();
+    ASSERT_TRUE(readAheadDone(*file));
+    ElementFields rectangle;
+    rectangle.tool = DrawingTool::rectangle;
+    rectangle.points = {{0, 0}, {9, 9}};
+    QFile other(dir.filePath(QStringLiteral("annotations.json")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write(AnnotationFile::encode({DrawingElement(rectangle), DrawingElement(rectangle)}));
+    other.close();
+
+    state->loadAnnotations();
+    EXPECT_EQ(tools(), (QList<DrawingTool>{DrawingTool::rectangle, DrawingTool::rectangle}));
+    EXPECT_EQ(file->readCount(), 2);
+}
+
+TEST_F(AnnotationSaving, ASaveBeforeTheFirstCanvasWinsOverWhatWasReadAhead)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    content();
+    state.reset();
+    file.reset();
+    start();
+    ASSERT_TRUE(readAheadDone(*file));
+    draw(DrawingTool::line, {{1, 1}, {5, 5}}); // a change before any canvas showed
+    content();
+    state->loadAnnotations();
+    EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::line}) << "the drawing in memory is the newer one";
+    EXPECT_NE(content().indexOf("line"), -1);
+    EXPECT_EQ(content().indexOf("pen"), -1);
+}
+
 TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)
 {
     draw(DrawingTool::pen, {{10, 10}, {20, 10}});
@@ -171,4 +238,5 @@ TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)
     EXPECT_EQ(content(), saved);
     restart();
     EXPECT_TRUE(state->elements().isEmpty());
+    EXPECT_EQ(file->readCount(), 0) << "not even read ahead";
 }

@@ -325,6 +325,52 @@ TEST_F(Strokes, AssistancePreferencesAreReadAfreshForEveryPoint)
     EXPECT_EQ(state->elements().last()->points, state->currentStroke());
 }
 
+// Counts what the drawing asks the store, to show what a stroke's points cost it.
+class CountingPreferences final : public Preferences {
+public:
+    std::optional<PreferenceValue> storedValue(const QString& key) const override
+    {
+        ++reads;
+        return values.value(key, std::nullopt);
+    }
+    void setValue(const QString& key, const PreferenceValue& value) override
+    {
+        values.insert(key, value);
+        noteChange();
+    }
+    void removeValue(const QString& key) override
+    {
+        values.remove(key);
+        noteChange();
+    }
+
+    QHash<QString, std::optional<PreferenceValue>> values;
+    mutable int reads = 0;
+};
+
+TEST(StrokePreferences, PointsReadTheStoreOnlyAfterItChanged)
+{
+    CountingPreferences prefs;
+    ManualScheduler clock;
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    DrawingState state(prefs, clock);
+    state.startDrawing({0, 0});
+    state.continueDrawing({1, 1});
+    prefs.reads = 0;
+    for (int i = 2; i < 200; ++i)
+        state.continueDrawing({i * 3.0, 7});
+    EXPECT_EQ(prefs.reads, 0) << "198 points, the store unchanged";
+    EXPECT_EQ(state.currentStroke().last(), QPointF(600, 0)) << "snapped to the standard 20-point grid";
+
+    prefs.setDouble(QStringLiteral("gridSize"), 50);
+    state.continueDrawing({130, 80});
+    EXPECT_GT(prefs.reads, 0);
+    EXPECT_EQ(state.currentStroke().last(), QPointF(150, 100)) << "the new grid, from the next point on";
+    const int afterChange = prefs.reads;
+    state.continueDrawing({140, 80});
+    EXPECT_EQ(prefs.reads, afterChange);
+}
+
 TEST_F(Strokes, RegisteredDefaultTurnsAbsentStraightLineAssistOn)
 {
     state->selectTool(DrawingTool::arrow);
