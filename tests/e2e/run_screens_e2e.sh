@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Two X screens on one display (not one screen split into monitors): each gets a canvas on its
 # own root, a stroke drawn on either is drawn there, and both come back after a restart. Runs
-# build/markora with openbox on the first screen and a compositor on each.
+# build/markora with a window manager on the first screen (openbox unless a third argument
+# names another) and a compositor on each.
 set -uo pipefail
-markora=$1 out=$2
+markora=$1 out=$2 wm=${3:-openbox}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
 source "$(dirname "$0")/x11_helpers.sh"
-require_tools Xvfb openbox xcompmgr xdotool import xdpyinfo xwininfo
+require_tools Xvfb "$wm" xcompmgr xdotool import xdpyinfo xwininfo
 start_xvfb "$out" -screen 0 1280x800x24 -screen 1 1024x768x24
-display0=$DISPLAY.0 display1=$DISPLAY.1
+display1=$DISPLAY.1
 [[ $(xdpyinfo) =~ number\ of\ screens:\ +2 ]] || { echo "SKIP: this X server makes no second screen"; exit 0; }
-start_desktop "$out"
+start_wm "$wm" "$out" || exit 1
 DISPLAY=$display1 xsetroot -solid '#404040'
 DISPLAY=$display1 xcompmgr >"$out/xcompmgr-1.log" 2>&1 &
 pids+=($!)
