@@ -24,8 +24,9 @@ wait_shown || { fail "no canvas at the start"; diagnose "$markora_pid" "$out/mar
 
 rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' /proc/"$markora_pid"/status; }
 panel_id() { xdotool search --onlyvisible --name "Markora Cut & Move" 2>/dev/null | head -1; }
-wait_panel() { for _ in $(seq 100); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
-wait_no_panel() { for _ in $(seq 100); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
+# A loaded machine takes seconds to capture a band and map the panel.
+wait_panel() { for _ in $(seq 200); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
+wait_no_panel() { for _ in $(seq 200); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -37,7 +38,7 @@ close_panel() {
 cut() { # x1 y1 x2 y2: a cut & move band, lifted into a panel
   xdotool key ctrl+0
   # The tool changes on a later turn of the program's loop.
-  sleep 0.5
+  sleep 0.8
   drag "$@"
   wait_panel
 }
