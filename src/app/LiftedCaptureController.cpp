@@ -8,6 +8,7 @@
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
+#include "ui/HeldShadow.h"
 #include "ui/LiftedCaptureView.h"
 
 #include <QGuiApplication>
@@ -32,10 +33,14 @@ protected:
             QPainter painter(panel);
             painter.setRenderHint(QPainter::Antialiasing);
             LiftedCaptureView::paintShadow(
-                painter, QRectF(panel->rect().marginsRemoved(LiftedCaptureView::kShadowMargins)));
+                painter, QRectF(panel->rect().marginsRemoved(LiftedCaptureView::kShadowMargins)), m_shadow);
         }
         return false;
     }
+
+private:
+    // Each panel keeps its own shadow, at its latest size only.
+    HeldShadow m_shadow;
 };
 
 // Only the picture takes the pointer; clicks on its shadow reach what lies below.

@@ -6,7 +6,7 @@
 
 namespace OverlayWindow {
 
-QWidget* create(Qt::WindowFlags flags, WindowRole role)
+QWidget* create(Qt::WindowFlags flags, WindowRole role, QScreen* screen)
 {
     auto* window = new QWidget(
         nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
@@ -15,6 +15,9 @@ QWidget* create(Qt::WindowFlags flags, WindowRole role)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // An X window never leaves the X screen it is made on: the screen comes before the handle.
+    if (screen)
+        window->setScreen(screen);
     window->winId();
     WindowSystem::shared().prepare(window->windowHandle(), role);
     return window;

@@ -4,6 +4,7 @@
 
 #include <Qt>
 
+class QScreen;
 class QWidget;
 
 // The top-level windows of the overlay: the canvases, the toolbar panel and the cut-and-move
@@ -12,8 +13,9 @@ namespace OverlayWindow {
 
 // A frameless, translucent top-level window that shows its content edge to edge. It bypasses
 // the window manager: desktops differ in how they fit, layer, hide and frame windows of any
-// type, and none of that may touch the canvases and panels; their stacking is ours.
-QWidget* create(Qt::WindowFlags flags, WindowRole role);
+// type, and none of that may touch the canvases and panels; their stacking is ours. It is made
+// on `screen` (the primary one when none is given).
+QWidget* create(Qt::WindowFlags flags, WindowRole role, QScreen* screen = nullptr);
 void orderFrontRegardless(QWidget* window);
 void orderOut(QWidget* window);
 

@@ -168,7 +168,7 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         const quint32 id = DisplayIdentifiers::displayID(screen);
         if (id == 0 || m_canvasWindows.contains(id))
             continue;
-        QWidget* window = OverlayWindow::create(Qt::Window, WindowRole::canvas);
+        QWidget* window = OverlayWindow::create(Qt::Window, WindowRole::canvas, screen);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
         auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window);
@@ -189,7 +189,7 @@ void OverlayWindowManager::buildToolbarPanel()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel);
+    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
     panel->setWindowTitle(QStringLiteral("Markora Toolbar"));
     panel->setGeometry(OverlayLevels::toolbarFrame(screen->geometry()));
     WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::toolbar);

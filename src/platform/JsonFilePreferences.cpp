@@ -16,8 +16,6 @@ namespace {
 const QString kFileName = QStringLiteral("preferences.json");
 const QString kDataKey = QStringLiteral("$data");
 const QString kDoubleKey = QStringLiteral("$double");
-// Far beyond any real preferences; a larger file is some other file, or a runaway one.
-constexpr qint64 kLargestFile = 16 << 20;
 
 // Doubles that a JSON number cannot carry back: NaN, the infinities, and negative zero (which
 // the reader would turn into the integer 0).
@@ -44,6 +42,17 @@ std::optional<QString> specialText(double value)
 }
 
 } // namespace
+
+std::optional<QByteArray> JsonFilePreferences::fileText(const QJsonObject& values)
+{
+    // Indented for the reader's eye, unless indenting alone would make the next start refuse it.
+    const QJsonDocument document(values);
+    QByteArray compact = document.toJson(QJsonDocument::Compact);
+    if (compact.size() > kLargestFile)
+        return std::nullopt;
+    QByteArray indented = document.toJson(QJsonDocument::Indented);
+    return indented.size() <= kLargestFile ? indented : compact;
+}
 
 QString JsonFilePreferences::defaultFolder()
 {
@@ -161,8 +170,10 @@ void JsonFilePreferences::write()
         return;
     }
     QString error;
-    const bool written
-        = SafeFile::writeAtomically(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented), &error);
+    const std::optional<QByteArray> text = fileText(m_values);
+    const bool written = text ? SafeFile::writeAtomically(m_path, *text, &error) : false;
+    if (!text)
+        error = QStringLiteral("the preferences would exceed %1 bytes").arg(kLargestFile);
     // One line when saving starts to fail, not one per change while the disk stays full.
     if (!written && m_lastWriteOk)
         qWarning().noquote() << "❌ Could not save" << m_path << "-" << error << "- the file keeps its last content";

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 // The preferences store on disk: one JSON object in preferences.json, key to value, written
 // whole and atomically on every change.
 //
@@ -20,7 +22,8 @@
 //
 // A file that exists but is not such an object (or not a regular file, or over 16 MiB) is renamed to
 // preferences.json.unreadable-<time> and the store starts empty; it is never overwritten. When even the rename fails
-// the store keeps its values in memory only.
+// the store keeps its values in memory only. Nothing over 16 MiB is ever written: such a change stays in memory for the
+// run and the file keeps its last content.
 class JsonFilePreferences final : public Preferences {
 public:
     // $XDG_CONFIG_HOME/Markora (~/.config/Markora when unset).
@@ -38,6 +41,13 @@ public:
     std::optional<PreferenceValue> storedValue(const QString& key) const override;
     void setValue(const QString& key, const PreferenceValue& value) override;
     void removeValue(const QString& key) override;
+
+    // The largest file a start reads, far beyond any real preferences (a larger file is some other
+    // file, or a runaway one); nothing larger is ever written.
+    static constexpr qint64 kLargestFile = 16 << 20;
+    // The file's content for `values`: indented, or compact where indented text would be over
+    // the limit; nothing when even that is.
+    static std::optional<QByteArray> fileText(const QJsonObject& values);
 
     static QJsonValue encode(const PreferenceValue& value);
     static std::optional<PreferenceValue> decode(const QJsonValue& value);

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
 
 QCache<QString, QImage>& cache()
 {
-    static QCache<QString, QImage> images(256);
+    // Costed in bytes: a panel's shadow at each size it passed through must not pile up.
+    static QCache<QString, QImage> images(DropShadow::kCacheBytes);
     return images;
 }
 
@@ -44,7 +46,9 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool al
     }
 }
 
-QImage renderShadow(const QPainterPath& shape, const QColor& color, double radius, double scale)
+} // namespace
+
+QImage DropShadow::render(const QPainterPath& shape, const QColor& color, double radius, double scale)
 {
     // Three box passes approximate a Gaussian whose spread matches the blur radius.
     const double sigma = radius * scale / 2;
@@ -87,38 +91,63 @@ QImage renderShadow(const QPainterPath& shape, const QColor& color, double radiu
     return shadow;
 }
 
-} // namespace
+std::optional<DropShadow::Placed> DropShadow::place(
+    const QPainter& painter, const QPainterPath& shape, const QColor& color, double radius)
+{
+    if (shape.isEmpty() || color.alpha() == 0 || !std::isfinite(radius))
+        return std::nullopt;
+    Placed placed;
+    placed.radius = std::clamp(radius, 0.0, 64.0);
+    placed.scale = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
+    const QRectF bounds = shape.boundingRect();
+    placed.topLeft = bounds.topLeft();
+    // Shapes of one size and kind look alike wherever they sit: key on the shape moved to the origin.
+    placed.local = shape.translated(-bounds.topLeft());
+    const QPainterPath& local = placed.local;
+    placed.key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(bounds.width(), 0, 'f', 2)
+                     .arg(bounds.height(), 0, 'f', 2)
+                     .arg(local.elementCount())
+                     .arg(color.rgba(), 0, 16)
+                     .arg(placed.radius, 0, 'f', 2)
+                     .arg(placed.scale, 0, 'f', 2);
+    for (int i = 0; i < local.elementCount(); i += std::max(1, local.elementCount() / 8))
+        placed.key
+            += QStringLiteral("|%1,%2").arg(local.elementAt(i).x, 0, 'f', 1).arg(local.elementAt(i).y, 0, 'f', 1);
+    return placed;
+}
+
+void DropShadow::draw(QPainter& painter, const Placed& placed, const QImage& image, QPointF offset)
+{
+    const QPointF margin = QPointF(image.offset()) / placed.scale;
+    painter.drawImage(placed.topLeft + offset - margin, image);
+}
 
 void DropShadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
 {
-    if (shape.isEmpty() || color.alpha() == 0 || !std::isfinite(radius))
+    const std::optional<Placed> placed = place(painter, shape, color, radius);
+    if (!placed)
         return;
-    radius = std::clamp(radius, 0.0, 64.0);
-    const double scale = painter.device() ? std::max(1.0, painter.device()->devicePixelRatioF()) : 1.0;
-    const QRectF bounds = shape.boundingRect();
-    // Shapes of one size and kind look alike wherever they sit: key on the shape moved to the origin.
-    const QPainterPath local = shape.translated(-bounds.topLeft());
-    QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                      .arg(bounds.width(), 0, 'f', 2)
-                      .arg(bounds.height(), 0, 'f', 2)
-                      .arg(local.elementCount())
-                      .arg(color.rgba(), 0, 16)
-                      .arg(radius, 0, 'f', 2)
-                      .arg(scale, 0, 'f', 2);
-    for (int i = 0; i < local.elementCount(); i += std::max(1, local.elementCount() / 8))
-        key += QStringLiteral("|%1,%2").arg(local.elementAt(i).x, 0, 'f', 1).arg(local.elementAt(i).y, 0, 'f', 1);
-    QImage* image = cache().object(key);
-    if (!image) {
-        image = new QImage(renderShadow(local, color, radius, scale));
-        cache().insert(key, image);
+    if (const QImage* cached = cache().object(placed->key)) {
+        draw(painter, *placed, *cached, offset);
+        return;
     }
-    const QPointF margin = QPointF(image->offset()) / scale;
-    painter.drawImage(bounds.topLeft() + offset - margin, *image);
+    auto image = std::make_unique<QImage>(render(placed->local, color, placed->radius, placed->scale));
+    draw(painter, *placed, *image, offset);
+    // One larger than the whole cache is drawn once and dropped.
+    const qsizetype bytes = image->sizeInBytes();
+    if (bytes <= kCacheBytes)
+        cache().insert(placed->key, image.release(), bytes);
 }
 
 int DropShadow::cachedCount()
 {
     return int(cache().count());
+}
+
+qsizetype DropShadow::cachedBytes()
+{
+    return cache().totalCost();
 }
 
 void DropShadow::clearCache()

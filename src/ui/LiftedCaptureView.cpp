@@ -1,10 +1,11 @@
 #include "ui/LiftedCaptureView.h"
 
 #include "ui/ContinuousShape.h"
-#include "ui/DropShadow.h"
+#include "ui/HeldShadow.h"
 #include "ui/OverlayView.h"
 #include "ui/SymbolIcon.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -117,13 +118,26 @@ void LiftedCaptureView::setHovered(bool hovered)
     update();
 }
 
-void LiftedCaptureView::enterEvent(QEnterEvent* event)
+void LiftedCaptureView::pointerEntered(QPointF point)
 {
     setHovered(true);
-    setCursor(Qt::OpenHandCursor);
-    m_overHandle = handleAt(event->position()).has_value();
-    if (m_overHandle)
-        setCursor(Qt::CrossCursor);
+    m_overHandle = handleAt(point).has_value();
+    setCursor(m_overHandle ? Qt::CrossCursor : Qt::OpenHandCursor);
+}
+
+void LiftedCaptureView::enterEvent(QEnterEvent* event)
+{
+    pointerEntered(event->position());
+}
+
+void LiftedCaptureView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A panel that opens under the pointer hears of no enter until the pointer leaves and comes
+    // back; it is hovered from the start, so a drag from a corner resizes it.
+    const QPointF point = mapFromGlobal(QCursor::pos());
+    if (rect().contains(point.toPoint()))
+        pointerEntered(point);
 }
 
 void LiftedCaptureView::leaveEvent(QEvent*)
@@ -137,6 +151,9 @@ void LiftedCaptureView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_press != Press::none)
         return;
+    // A press shows the pointer is over the view, whether or not an enter came first.
+    if (!m_isHovered)
+        pointerEntered(event->position());
     // The close button lies inside the top-right handle's reach: where it is drawn, it wins.
     if (closeButtonContains(event->position())) {
         m_press = Press::close;
@@ -223,9 +240,9 @@ void LiftedCaptureView::paintEvent(QPaintEvent*)
     }
 }
 
-void LiftedCaptureView::paintShadow(QPainter& painter, const QRectF& content)
+void LiftedCaptureView::paintShadow(QPainter& painter, const QRectF& content, HeldShadow& held)
 {
-    DropShadow::paint(painter, ContinuousShape::roundedRect(content, kCornerRadius),
+    held.paint(painter, ContinuousShape::roundedRect(content, kCornerRadius),
         QColor::fromRgbF(0, 0, 0, float(kShadowOpacity)), kShadowRadius, kShadowOffset);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class HeldShadow;
 class QPainter;
 
 // The whole content of one cut-and-move panel: the captured picture stretched over the panel,
@@ -43,8 +44,8 @@ public:
     static constexpr QPointF kShadowOffset{0, 3};
     // Room the panel leaves around the view for its shadow: the blur's reach, moved by the offset.
     static constexpr QMargins kShadowMargins{12, 9, 12, 15};
-    // The view's shadow, cast by a view occupying `content`.
-    static void paintShadow(QPainter& painter, const QRectF& content);
+    // The view's shadow, cast by a view occupying `content`; `held` keeps its image between paints.
+    static void paintShadow(QPainter& painter, const QRectF& content, HeldShadow& held);
 
     LiftedCaptureView(QImage image, std::function<void()> onDismiss, std::function<QRectF()> onGetFrame,
         std::function<void(QRectF)> onSetFrame, QWidget* parent = nullptr);
@@ -70,6 +71,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,6 +82,7 @@ private:
     enum class Press { none, move, resize, close };
 
     void setHovered(bool hovered);
+    void pointerEntered(QPointF point);
     void paintCloseButton(QPainter& painter, double opacity) const;
     void paintHandle(QPainter& painter, HandlePos position) const;
 

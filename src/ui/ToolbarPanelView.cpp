@@ -7,6 +7,7 @@
 #include "ui/SizeBar.h"
 #include "ui/VisualEffectBackground.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QWindow>
 
@@ -45,6 +46,7 @@ ToolbarPanelView::ToolbarPanelView(DrawingState& drawingState, InteractionModeMa
     connect(&m_transition, &AnimatedValue::finished, this, [this] {
         m_leaving = {};
         m_arriving = {};
+        setFacesDrawn(true);
         showFace(m_interact);
         report();
         update();
@@ -77,6 +79,20 @@ void ToolbarPanelView::showFace(bool interact)
     m_pill->setVisible(interact);
     m_toolbar->setVisible(!interact);
     m_sizeBar->setVisible(!interact && SizeBar::config(m_drawingState.selectedTool()).has_value());
+}
+
+void ToolbarPanelView::setFacesDrawn(bool drawn)
+{
+    for (QWidget* face :
+        {static_cast<QWidget*>(m_toolbar), static_cast<QWidget*>(m_sizeBar), static_cast<QWidget*>(m_pill)}) {
+        if (drawn) {
+            face->setGraphicsEffect(nullptr);
+            continue;
+        }
+        auto* unseen = new QGraphicsOpacityEffect(face);
+        unseen->setOpacity(0);
+        face->setGraphicsEffect(unseen);
+    }
 }
 
 void ToolbarPanelView::relayout()
@@ -113,14 +129,17 @@ void ToolbarPanelView::modeChanged()
     if (interact == m_interact)
         return;
     const bool animate = AnimatedValue::animationsEnabled() && isVisible();
+    // A change that interrupts another takes its pictures from faces that are drawn.
+    setFacesDrawn(true);
     if (animate)
         m_leaving = grabFace(m_interact);
     m_interact = interact;
     if (animate) {
         m_arriving = grabFace(m_interact);
-        m_pill->setVisible(false);
-        m_toolbar->setVisible(false);
-        m_sizeBar->setVisible(false);
+        // The arriving face takes the pointer where it will settle from the start, so no click
+        // is lost while the change lasts; only its picture is drawn until then.
+        showFace(m_interact);
+        setFacesDrawn(false);
         m_transition.setValue(0);
         m_transition.animateTo(1, kFaceSpring);
     } else {

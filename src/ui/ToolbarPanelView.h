@@ -45,6 +45,8 @@ protected:
 private:
     void modeChanged();
     void showFace(bool interact);
+    // Off while a change of face is drawn from pictures: the faces stay in place, unseen.
+    void setFacesDrawn(bool drawn);
     void relayout();
     void report();
     QSize faceSize(bool interact) const;

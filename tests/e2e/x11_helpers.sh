@@ -24,10 +24,13 @@ patience=${MARKORA_E2E_PATIENCE:-1}
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-start_xvfb() { # log-folder [WxHxD]: Xvfb on a display number nobody uses
+start_xvfb() { # log-folder [WxHxD | screen options]: Xvfb on a display number nobody uses
   # Xvfb claims the number itself, so tests run side by side never share a display.
   : >"$1/display.txt"
-  Xvfb -displayfd 3 -screen 0 "${2:-1280x800x24}" -nolisten tcp 3>"$1/display.txt" >"$1/xvfb.log" 2>&1 &
+  local screens=("${@:2}")
+  ((${#screens[@]})) || screens=(1280x800x24)
+  [[ ${screens[0]} == -* ]] || screens=(-screen 0 "${screens[0]}")
+  Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$1/display.txt" >"$1/xvfb.log" 2>&1 &
   pids+=($!)
   local n=
   for _ in $(seq 100); do n=$(tr -dc 0-9 <"$1/display.txt"); [[ -n $n ]] && break; sleep 0.1; done

@@ -309,3 +309,52 @@ TEST_F(JsonFilePreferencesTest, TheDefaultFolderFollowsXdgConfigHome)
     else
         qputenv("XDG_CONFIG_HOME", saved);
 }
+
+TEST_F(JsonFilePreferencesTest, AWriteNeverMakesAFileTheNextStartRefuses)
+{
+    // Valid and small as it stands, but over the limit once indented: zeros deep in nested arrays.
+    const int depth = 30, zeros = 150'000;
+    const QByteArray inner = QByteArray("0,").repeated(zeros - 1) + "0";
+    writeRaw("{\"future\":" + QByteArray("[").repeated(depth) + inner + QByteArray("]").repeated(depth) + "}");
+    ASSERT_LT(QFileInfo(path()).size(), JsonFilePreferences::kLargestFile);
+    ASSERT_GT(QJsonDocument::fromJson(readRaw(path())).toJson(QJsonDocument::Indented).size(),
+        JsonFilePreferences::kLargestFile);
+    {
+        JsonFilePreferences prefs(dir.path());
+        prefs.setBool(QStringLiteral("hasCompletedOnboarding"), true);
+        EXPECT_TRUE(prefs.lastWriteSucceeded());
+    }
+    EXPECT_LE(QFileInfo(path()).size(), JsonFilePreferences::kLargestFile);
+    const JsonFilePreferences again(dir.path());
+    EXPECT_TRUE(setAsideFiles().isEmpty());
+    EXPECT_TRUE(again.boolValue(QStringLiteral("hasCompletedOnboarding")));
+    QJsonArray innermost = QJsonDocument::fromJson(readRaw(path())).object().value(QStringLiteral("future")).toArray();
+    for (int level = 1; level < depth; ++level)
+        innermost = innermost.at(0).toArray();
+    EXPECT_EQ(innermost.size(), zeros) << "kept whole";
+
+    // Small preferences stay indented for the eye.
+    JsonFilePreferences small(dir.filePath(QStringLiteral("small")));
+    small.setString(QStringLiteral("toolbarTheme"), QStringLiteral("dark"));
+    EXPECT_TRUE(readRaw(small.filePath()).contains("\n    \"toolbarTheme\""));
+}
+
+TEST_F(JsonFilePreferencesTest, AValueTooLargeEvenCompactIsRefusedAndTheFileKept)
+{
+    JsonFilePreferences prefs(dir.path());
+    prefs.setString(QStringLiteral("toolbarTheme"), QStringLiteral("dark"));
+    const QByteArray good = readRaw(path());
+    ConsoleLines console;
+    const QString huge(int(JsonFilePreferences::kLargestFile), QLatin1Char('x'));
+    prefs.setString(QStringLiteral("note"), huge);
+    EXPECT_FALSE(prefs.lastWriteSucceeded());
+    prefs.setBool(QStringLiteral("snapToGrid"), true);
+    EXPECT_EQ(console.count(QStringLiteral("Could not save")), 1);
+    EXPECT_EQ(readRaw(path()), good);
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("note"))->size(), huge.size()) << "kept for this run";
+
+    // Once it is gone again, the file takes every change.
+    prefs.removeValue(QStringLiteral("note"));
+    EXPECT_TRUE(prefs.lastWriteSucceeded());
+    EXPECT_TRUE(JsonFilePreferences(dir.path()).boolValue(QStringLiteral("snapToGrid")));
+}

@@ -2,6 +2,7 @@
 #include "ui/AnimatedValue.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -194,6 +195,53 @@ TEST_F(LiftedCaptureViewTest, ThePictureIsStretchedOverTheWholeViewAtAnySize)
         EXPECT_EQ(shot.pixelColor(size.width() / 4, 3), QColor(Qt::red)) << size.width();
         EXPECT_EQ(shot.pixelColor(size.width() / 4, size.height() - 4), QColor(Qt::red)) << size.width();
     }
+}
+
+TEST_F(LiftedCaptureViewTest, APanelThatOpensUnderThePointerIsHoveredAtOnce)
+{
+    struct Case {
+        const char* name;
+        QPointF pointer; // in the view
+        bool hovered;
+    };
+    const Case cases[] = {
+        {"on a corner handle", {5.5, 5.5}, true},
+        {"in the middle", {100, 50}, true},
+        {"beside the panel", {-30, 50}, false},
+    };
+    for (const Case& c : cases) {
+        view->hide();
+        leave();
+        view->move(frame.topLeft().toPoint());
+        QCursor::setPos(global(c.pointer).toPoint());
+        view->show();
+        EXPECT_EQ(view->isHovered(), c.hovered) << c.name;
+        EXPECT_EQ(view->closeButtonPresence(), c.hovered ? 1 : 0) << c.name;
+    }
+
+    // With no enter event at all, a drag from the corner it opened under resizes.
+    const QPointF corner = global({5.5, 5.5});
+    view->hide();
+    leave();
+    QCursor::setPos(corner.toPoint());
+    view->show();
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    press(corner);
+    EXPECT_TRUE(view->isResizing());
+    moveTo(corner + QPointF(-20, -10));
+    release(corner + QPointF(-20, -10));
+    EXPECT_EQ(frame, QRectF(280, 190, 220, 110));
+}
+
+TEST_F(LiftedCaptureViewTest, APressWithoutAnEnterStillFindsTheHandleUnderIt)
+{
+    const QPointF corner = global({194.5, 94.5});
+    press(corner);
+    EXPECT_TRUE(view->isHovered());
+    EXPECT_TRUE(view->isResizing());
+    moveTo(corner + QPointF(30, 10));
+    release(corner + QPointF(30, 10));
+    EXPECT_EQ(frame, QRectF(300, 200, 230, 110));
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "ui/ToolbarControl.h"
 #include "ui/WindowDragHandle.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -175,6 +177,51 @@ TEST_F(PanelTest, RendersToolbarSizeBarAndPill)
     EXPECT_NE(pill, snapshotBackdrop(pill.size())) << "the pill paints itself";
     hover(panel->pill()->toolButton());
     scheduler.advance(std::chrono::milliseconds(400));
+}
+
+TEST_F(PanelTest, AClickDuringTheChangeOfFaceLandsOnTheButtonUnderIt)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    auto panel = makePanel(true);
+    panel->move(100, 100);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    struct Case {
+        const char* name;
+        InteractionMode to;
+        std::function<QAbstractButton*()> button;
+    };
+    const Case cases[] = {
+        {"the pill's toolbar button, on the way to interact", InteractionMode::interact,
+            [&] { return panel->pill()->toolButton(); }},
+        {"the export button, back from interact", InteractionMode::draw,
+            [&] { return panel->toolbar()->exportButton(); }},
+    };
+    for (const Case& c : cases) {
+        mode.switchTo(c.to);
+        ASSERT_TRUE(panel->isInTransition()) << c.name;
+        QAbstractButton* button = c.button();
+        int clicks = 0;
+        const auto counted = QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+        // Through the window, as the pointer's click comes: to whatever lies under it.
+        QTest::mouseClick(
+            panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, button->mapTo(panel.get(), button->rect().center()));
+        EXPECT_TRUE(panel->isInTransition()) << c.name << ": clicked while the faces change";
+        EXPECT_EQ(clicks, 1) << c.name;
+        QObject::disconnect(counted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isInTransition(); }, 3000)) << c.name;
+        // The pill's button went back to drawing; the next case starts from interact.
+        if (c.to == InteractionMode::interact) {
+            EXPECT_EQ(mode.currentMode(), InteractionMode::draw) << c.name;
+            mode.switchTo(InteractionMode::interact);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isInTransition(); }, 3000)) << c.name;
+        }
+    }
+    // Settled, each face draws itself again.
+    EXPECT_EQ(panel->toolbar()->graphicsEffect(), nullptr);
+    EXPECT_EQ(panel->pill()->graphicsEffect(), nullptr);
+    const QImage settled = panel->grab().toImage();
+    EXPECT_NE(settled.pixelColor(settled.width() / 2, settled.height() / 2).alpha(), 0);
 }
 
 } // namespace

@@ -34,11 +34,18 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, std::uint32_t roo
     m_lookAgain.setSingleShot(true);
     m_lookAgain.setInterval(500);
     QObject::connect(&m_lookAgain, &QTimer::timeout, [this] { restack(); });
-    // Every change of the root's stacking order reaches us, on top of what Qt selected.
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
-    const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    // A display of several X screens has a root for each, and canvases on each of them.
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+        m_roots.push_back(it.data->root);
+    if (std::find(m_roots.cbegin(), m_roots.cend(), root) == m_roots.cend())
+        m_roots.push_back(root);
+    // Every change of each root's stacking order reaches us, on top of what Qt selected.
+    for (const xcb_window_t r : m_roots) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, r), nullptr), &std::free);
+        const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, r, XCB_CW_EVENT_MASK, &mask);
+    }
     xcb_flush(connection);
 }
 
@@ -134,7 +141,7 @@ std::uint32_t X11WindowSystem::topLevelOf(std::uint32_t window)
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
         if (!tree)
             return XCB_WINDOW_NONE;
-        if (tree->parent == m_root)
+        if (tree->parent == tree->root)
             return window;
         window = tree->parent;
     }
@@ -246,9 +253,25 @@ void X11WindowSystem::restack()
     }
     if (ours.isEmpty())
         return;
+    // Each screen's windows are stacked among themselves: a window never leaves its root.
+    for (const xcb_window_t root : m_roots)
+        restackChildrenOf(root, ours);
+    // While a managed window of ours lies above the canvases, look again now and then: a window
+    // manager that restacks it on its own terms does not always say so in a way we hear.
+    const bool managedAbove = std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& o) {
+        return !o.movable
+            && std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& m) { return m.movable && m.level < o.level; });
+    });
+    if (managedAbove && !m_lookAgain.isActive())
+        m_lookAgain.start();
+    cutInputHoles(ours);
+    xcb_flush(m_connection);
+}
 
+void X11WindowSystem::restackChildrenOf(std::uint32_t root, const QHash<std::uint32_t, Ours>& ours)
+{
     const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &std::free);
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr), &std::free);
     if (!tree)
         return;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -274,14 +297,6 @@ void X11WindowSystem::restack()
             unmanaged ? WindowStacking::Kind::foreignUnmanaged : WindowStacking::Kind::foreignManaged, 0});
     }
     const std::vector<WindowStacking::Move> moves = WindowStacking::plan(stack);
-    // While a managed window of ours lies above the canvases, look again now and then: a window
-    // manager that restacks it on its own terms does not always say so in a way we hear.
-    const bool managedAbove = std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& o) {
-        return !o.movable
-            && std::any_of(ours.cbegin(), ours.cend(), [&](const Ours& m) { return m.movable && m.level < o.level; });
-    });
-    if (managedAbove && !m_lookAgain.isActive())
-        m_lookAgain.start();
     for (const WindowStacking::Move& move : moves) {
         if (move.below == 0) {
             const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
@@ -292,8 +307,6 @@ void X11WindowSystem::restack()
                 m_connection, move.window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
         }
     }
-    cutInputHoles(ours);
-    xcb_flush(m_connection);
 }
 
 void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
@@ -305,13 +318,17 @@ void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
     for (auto it = ours.constBegin(); it != ours.constEnd(); ++it)
         cookies.insert(it.key(), xcb_get_geometry(m_connection, it.key()));
     QHash<xcb_window_t, QRect> frames;
+    // Each window's root: windows of different X screens never cover one another.
+    QHash<xcb_window_t, xcb_window_t> roots;
     for (auto it = cookies.constBegin(); it != cookies.constEnd(); ++it) {
         const Reply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(m_connection, it.value(), nullptr), &std::free);
-        if (geometry)
-            frames.insert(it.key(),
-                QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                    geometry->height + 2 * geometry->border_width));
+        if (!geometry)
+            continue;
+        frames.insert(it.key(),
+            QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                geometry->height + 2 * geometry->border_width));
+        roots.insert(it.key(), geometry->root);
     }
     for (auto it = ours.constBegin(); it != ours.constEnd(); ++it) {
         QWindow* canvas = it->canvas;
@@ -321,7 +338,8 @@ void X11WindowSystem::cutInputHoles(const QHash<xcb_window_t, Ours>& ours)
         const QRect frame = frames.value(id);
         QRegion holes;
         for (auto other = ours.constBegin(); other != ours.constEnd(); ++other)
-            if (!other->movable && other->level > it->level && frames.contains(other.key()))
+            if (!other->movable && other->level > it->level && frames.contains(other.key())
+                && roots.value(other.key()) == roots.value(id))
                 holes += frames.value(other.key()).intersected(frame).translated(-frame.topLeft());
         // A window manager that composites the screen itself (mutter, KWin) paints every window it
         // leaves alone above the ones it manages, whatever the server's stacking says; so the
@@ -390,7 +408,8 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     case XCB_UNMAP_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
         // These all begin alike: the window whose children changed comes first.
-        if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == m_root)
+        if (const xcb_window_t parent = reinterpret_cast<const xcb_map_notify_event_t*>(event)->event;
+            std::find(m_roots.cbegin(), m_roots.cend(), parent) != m_roots.cend())
             restackSoon();
         break;
     // The window manager minimizes, restores and withdraws a window of ours by its state.

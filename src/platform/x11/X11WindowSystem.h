@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -49,13 +50,17 @@ private:
         // Set for a canvas: the pointer passes through it where a higher window of ours lies.
         QWindow* canvas = nullptr;
     };
+    void restackChildrenOf(std::uint32_t root, const QHash<std::uint32_t, Ours>& ours);
     void cutInputHoles(const QHash<std::uint32_t, Ours>& ours);
     // Sets the window's shape of `kind` to all of it but `holes`, unless `given` holds that already.
     void setShapeHoles(std::uint32_t window, std::uint8_t kind, const QSize& size, const QRegion& holes,
         QHash<std::uint32_t, QRegion>& given);
 
     xcb_connection_t* m_connection;
+    // Where the window manager hears our requests.
     std::uint32_t m_root;
+    // Every X screen's root.
+    std::vector<std::uint32_t> m_roots;
     QHash<QByteArray, std::uint32_t> m_atoms;
     bool m_restackPending = false;
     QTimer m_lookAgain;
