@@ -80,10 +80,16 @@ sleep 0.5
 after_cuts=$(rss_mb)
 
 echo "resident size: $before MB before, $after_resize MB after 400 resize steps, $after_cuts MB after $cuts random cuts"
-((after_resize - before <= 20)) && pass "400 resize steps keep $((after_resize - before)) MB" \
-  || fail "400 resize steps keep $((after_resize - before)) MB"
-((after_cuts - before <= 20)) && pass "$cuts random cuts keep $((after_cuts - before)) MB" \
-  || fail "$cuts random cuts keep $((after_cuts - before)) MB"
+# AddressSanitizer keeps freed memory in quarantine, resident until it is reused: under it the
+# figures are printed, not held against the program.
+if ldd "$markora" 2>/dev/null | grep -q libasan; then
+  echo "note: resident sizes under the sanitizers are not checked"
+else
+  ((after_resize - before <= 20)) && pass "400 resize steps keep $((after_resize - before)) MB" \
+    || fail "400 resize steps keep $((after_resize - before)) MB"
+  ((after_cuts - before <= 20)) && pass "$cuts random cuts keep $((after_cuts - before)) MB" \
+    || fail "$cuts random cuts keep $((after_cuts - before)) MB"
+fi
 
 echo "screenshots in $out"
 ((failures == 0)) || { echo "--- markora.log"; cat "$out/markora.log"; exit 1; }
