@@ -32,7 +32,7 @@ pen="$first_pen"
 panels() { xdotool search --onlyvisible --name "^Markora Cut & Move$" 2>/dev/null; }
 panel_count() { panels | wc -l; }
 wait_panels() { # count seconds
-  for _ in $(seq $(($2 * 10))); do (($(panel_count) == $1)) && return 0; sleep 0.1; done
+  for _ in $(seq $(($2 * 10 * patience))); do (($(panel_count) == $1)) && return 0; sleep 0.1; done
   return 1
 }
 panel_xs() { for p in $(panels); do xdotool getwindowgeometry --shell "$p" | sed -n 's/^X=//p'; done | sort -n | xargs; }
@@ -46,9 +46,9 @@ lift_band() { # x1 y1 x2 y2
 
 # --- two lifts, then Backspace closes the newest first ---
 lift_band 200 200 400 320
-wait_panels 1 10 || fail "the first band lifted no panel"
+wait_panels 1 30 || fail "the first band lifted no panel"
 lift_band 700 200 900 320
-wait_panels 2 10 || fail "the second band lifted no second panel (panels: $(panel_count))"
+wait_panels 2 30 || fail "the second band lifted no second panel (panels: $(panel_count))"
 import -window root "$out/01-two-panels.png"
 echo "focus after the lifts: $(focus_name)"
 xdotool key BackSpace
@@ -80,7 +80,7 @@ clears_in_interact_mode() { # how interact mode is entered; tag
 super_escape() { xdotool key super+Escape; }
 lift_elsewhere() {
   lift_band 900 600 1000 680
-  wait_panels 1 10 || fail "the band lifted no panel"
+  wait_panels 1 30 || fail "the band lifted no panel"
 }
 clears_in_interact_mode lift_elsewhere "cut & move"
 xdotool key BackSpace

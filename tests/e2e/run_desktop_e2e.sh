@@ -158,6 +158,9 @@ wait_for_line "$out/markora.log" "Hotkey registered (id: [0-9]*, keyCode: 40)" 5
   && pass "the settings window's recorder takes Ctrl+Alt+K as the new hotkey" \
   || fail "the recorder did not get Ctrl+Alt+K (focus: $(xdotool getwindowfocus getwindowname 2>&1))"
 import -window root "$out/04b-recorded.png"
+# The recorder gives the keyboard back once it has the combination; Escape goes to the window
+# that has the focus then, which a busy window manager may not have handed back yet.
+xdotool windowactivate --sync "$settings" 2>/dev/null || xdotool windowfocus "$settings" 2>/dev/null
 xdotool key Escape
 for _ in $(seq 50); do xdotool search --onlyvisible --name "Markora Settings" >/dev/null || break; sleep 0.1; done
 xdotool search --onlyvisible --name "Markora Settings" >/dev/null && fail "Escape left the settings window open" \
