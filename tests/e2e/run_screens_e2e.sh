@@ -20,7 +20,7 @@ pids+=($!)
 fresh_user
 echo '{"hasSeenOnboarding": true, "showToolbarOnStartup": true, "autoSaveAnnotations": true}' \
   >"$XDG_CONFIG_HOME/Markora/preferences.json"
-red="255,59,48"
+red="$first_pen"
 
 # Our windows on one screen's root, by name.
 windows_on() { # screen name
