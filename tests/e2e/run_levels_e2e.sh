@@ -27,11 +27,11 @@ wait_for_line "$out/markora.log" "Hotkey registered (id: 1," 15 || fail "Markora
 
 find_window() { # name-pattern -> the first shown window of that name, within 10 s
   local w=
-  for _ in $(seq 100); do w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [[ -n $w ]] && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [[ -n $w ]] && break; sleep 0.1; done
   echo "$w"
 }
 lies_above_canvas() { # window name
-  for _ in $(seq 50); do stacked_above "$1" "$canvas" && break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do stacked_above "$1" "$canvas" && break; sleep 0.1; done
   if stacked_above "$1" "$canvas"; then
     pass "the $2 lies above the canvas"
   elif [[ $wm == mutter ]]; then
@@ -47,7 +47,7 @@ pen="$first_pen"
 dock_draws() { # when x: a stroke of its own across x, clear of the toolbar and the others
   local x=$2
   # Once the canvas has gone back above the dock, which Markora learns from the server.
-  for _ in $(seq 50); do stacked_above "$canvas" "$dock_window" && break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do stacked_above "$canvas" "$dock_window" && break; sleep 0.1; done
   stacked_above "$canvas" "$dock_window" || fail "$1, the canvas lies below the dock"
   drag $((x - 100)) 776 $((x + 100)) 776
   shot_until "$out/dock-$1.png" 5 colour_at "$x" 776 "$pen" 40 && pass "$1, a stroke over the dock draws" \
@@ -69,7 +69,7 @@ next_turns_page "$tutorial" "first-start tutorial"
 # --- Show Tutorial again while one is open: the new window replaces it ---
 "$markora" --tutorial >>"$out/second-start.log" 2>&1
 second=
-for _ in $(seq 100); do
+for _ in $(seq $((100 * patience))); do
   second=$(xdotool search --onlyvisible --name "^Markora$" 2>/dev/null | grep -vx "$tutorial" | head -1)
   [[ -n $second ]] && break
   sleep 0.1
@@ -80,7 +80,7 @@ if [[ -n $second ]]; then
   next_turns_page "$second" "second tutorial"
   read -r ux uy uw _ < <(frame_of "$second")
   for _ in 1 2 3; do sleep 0.8; xdotool mousemove $((ux + uw / 2)) $((uy + 478)) click 1; done
-  for _ in $(seq 50); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do xdotool search --onlyvisible --name "^Markora$" >/dev/null || break; sleep 0.1; done
   xdotool search --onlyvisible --name "^Markora$" >/dev/null && fail "the second tutorial's last button did not finish it"
   dock_draws "after the tutorial closed" 500
 else
@@ -95,11 +95,11 @@ if [[ -n $settings ]]; then
   # What the window manager says of it: "Iconic" while minimized, "Normal" once restored.
   wm_state() { xprop -id "$settings" WM_STATE 2>/dev/null | awk '/window state/ {print $NF}'; }
   xdotool windowminimize "$settings"
-  for _ in $(seq 50); do [[ $(wm_state) == Iconic ]] && break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do [[ $(wm_state) == Iconic ]] && break; sleep 0.1; done
   [[ $(wm_state) == Iconic ]] || fail "$wm did not minimize the settings window (state $(wm_state))"
   dock_draws "with the settings window minimized" 700
   xdotool windowactivate "$settings" 2>/dev/null || xdotool windowmap "$settings"
-  for _ in $(seq 50); do [[ $(wm_state) == Normal ]] && break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do [[ $(wm_state) == Normal ]] && break; sleep 0.1; done
   [[ $(wm_state) == Normal ]] || fail "$wm did not restore the settings window (state $(wm_state))"
   sleep 0.5
   lies_above_canvas "$settings" "restored settings window"
@@ -118,7 +118,7 @@ if [[ -n $settings ]]; then
   xdotool mousemove $((sx + 83)) $((sy + 169)) click 1
   sleep 0.4
   xdotool key Escape
-  for _ in $(seq 50); do xdotool search --onlyvisible --name "Markora Settings" >/dev/null || break; sleep 0.1; done
+  for _ in $(seq $((50 * patience))); do xdotool search --onlyvisible --name "Markora Settings" >/dev/null || break; sleep 0.1; done
   xdotool search --onlyvisible --name "Markora Settings" >/dev/null && fail "Escape left the settings window open"
   dock_draws "after the settings window closed" 900
 else

@@ -25,8 +25,8 @@ wait_shown || { fail "no canvas at the start"; diagnose "$markora_pid" "$out/mar
 rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' /proc/"$markora_pid"/status; }
 panel_id() { xdotool search --onlyvisible --name "Markora Cut & Move" 2>/dev/null | head -1; }
 # A loaded machine takes seconds to capture a band and map the panel.
-wait_panel() { for _ in $(seq 200); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
-wait_no_panel() { for _ in $(seq 200); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
+wait_panel() { for _ in $(seq $((200 * patience))); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
+wait_no_panel() { for _ in $(seq $((200 * patience))); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -57,7 +57,7 @@ steps=()
 for i in $(seq 400); do steps+=(mousemove $((1100 - i)) 700 sleep 0.01); done
 xdotool mousedown 1 "${steps[@]}" mouseup 1
 # A loaded machine may still be working through the steps.
-for _ in $(seq 150); do
+for _ in $(seq $((150 * patience))); do
   eval "$(xdotool getwindowgeometry --shell "$(panel_id)")"
   ((width_before - WIDTH == 400)) && break
   sleep 0.1

@@ -34,7 +34,7 @@ wait_for_line "$out/markora.log" "✅ Hotkey registered" 15 || fail "Markora reg
 
 open_settings() {
   timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
-  for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
   settings=$(window_of "Markora Settings")
   [[ -n $settings ]] || { fail "no settings window"; return 1; }
   eval "$(geometry_of "$settings")"
@@ -94,7 +94,7 @@ wait_for_line "$out/markora.log" "K needs Ctrl, Alt or Super to be the hotkey" 5
 sleep 0.3
 import -window root -crop "640x500+$sx+$sy" +repage "$out/06-refused-bare.png"
 xdotool key super+alt+k
-for _ in $(seq 50); do [[ $(stored_hotkey) == "⌘⌥K" ]] && break; sleep 0.1; done
+for _ in $(seq $((50 * patience))); do [[ $(stored_hotkey) == "⌘⌥K" ]] && break; sleep 0.1; done
 [[ $(stored_hotkey) == "⌘⌥K" ]] && pass "Super+Alt+K is recorded as the hotkey" \
   || fail "the hotkey is \"$(stored_hotkey)\" after Super+Alt+K"
 wait_for_line "$out/markora.log" "✅ Hotkey registered.*40" 5 || true
@@ -113,7 +113,7 @@ wait_for_more "$out/holder-core.log" pressed "$held_before" 5 \
 start_recording 08-listening
 # Its red close dot, top left.
 xdotool mousemove $((sx + 18)) $((sy + 13)) click 1
-for _ in $(seq 50); do [[ -z $(window_of "Markora Settings") ]] && break; sleep 0.1; done
+for _ in $(seq $((50 * patience))); do [[ -z $(window_of "Markora Settings") ]] && break; sleep 0.1; done
 [[ -z $(window_of "Markora Settings") ]] || fail "the settings window did not close"
 # (xfwm4 binds Ctrl+Alt+D itself, ahead of the XInput 2 holder: ask the core one.)
 held_before=$(count_of pressed "$out/holder-core.log")

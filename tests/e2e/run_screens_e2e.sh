@@ -51,7 +51,7 @@ start() { # log name: a canvas mapped on each screen
   "$markora" >"$out/$1" 2>&1 &
   markora_pid=$!
   pids+=($markora_pid)
-  for _ in $(seq 300); do
+  for _ in $(seq $((300 * patience))); do
     [[ -n $(canvas_geometry_on 0) && -n $(canvas_geometry_on 1) ]] && return 0
     sleep 0.1
   done

@@ -60,7 +60,7 @@ grep -q "^ReadOne org.freedesktop.appearance color-scheme" "$out/portal.log" \
 
 xdotool key super+shift+p
 wait_shown || { fail "no canvas after Super+Shift+P"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
-for _ in $(seq 50); do [[ -n $(window_of "Markora Toolbar") ]] && break; sleep 0.1; done
+for _ in $(seq $((50 * patience))); do [[ -n $(window_of "Markora Toolbar") ]] && break; sleep 0.1; done
 panel=$(window_of "Markora Toolbar")
 [[ -n $panel ]] || { fail "no toolbar panel is shown"; exit 1; }
 eval "$(geometry_of "$panel")"
@@ -70,14 +70,14 @@ wait_plate dark toolbar-system-no-preference \
   || fail "the toolbar's plate is not dark at start ($(lightness_at "$out/toolbar-system-no-preference.png" $((tx + 8)) $((ty + 31))))"
 
 timeout 10 "$markora" --settings >>"$out/second-start.log" 2>&1
-for _ in $(seq 100); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
+for _ in $(seq $((100 * patience))); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
 settings=$(window_of "Markora Settings")
 [[ -n $settings ]] || { fail "no settings window after --settings"; exit 1; }
 eval "$(geometry_of "$settings")"
 sx=$X sy=$Y
 # Clear of the toolbar, so that neither hides the other.
 xdotool windowmove "$settings" 500 150
-for _ in $(seq 50); do eval "$(geometry_of "$settings")"; ((X == 500)) && break; sleep 0.1; done
+for _ in $(seq $((50 * patience))); do eval "$(geometry_of "$settings")"; ((X == 500)) && break; sleep 0.1; done
 sx=$X sy=$Y
 sleep 0.5
 # The sidebar's second item, Appearance; its first card holds the theme's segments.
@@ -106,7 +106,7 @@ for look in Light Dark; do
   before=$(xdotool search --onlyvisible --class markora 2>/dev/null | sort)
   xdotool mousemove $((tx + 26)) $((ty + th - 28)) click 1
   menu=
-  for _ in $(seq 50); do
+  for _ in $(seq $((50 * patience))); do
     menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class markora 2>/dev/null | sort) | head -1)
     [[ -n $menu ]] && break
     sleep 0.1
@@ -126,7 +126,7 @@ for look in Light Dark; do
   sleep 0.3
   # The pill of interact mode, then back to the full toolbar.
   xdotool key super+Escape
-  for _ in $(seq 100); do eval "$(geometry_of "$panel")"; ((HEIGHT == 40)) && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do eval "$(geometry_of "$panel")"; ((HEIGHT == 40)) && break; sleep 0.1; done
   if shot_until "$out/look-$expected-pill-screen.png" 5 "is_$expected" $((X + 30)) $((Y + 20)); then
     pass "the pill's plate is $expected too"
   else
@@ -134,7 +134,7 @@ for look in Light Dark; do
   fi
   import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/look-$expected-pill.png"
   xdotool key super+Escape
-  for _ in $(seq 100); do eval "$(geometry_of "$panel")"; ((HEIGHT == th)) && break; sleep 0.1; done
+  for _ in $(seq $((100 * patience))); do eval "$(geometry_of "$panel")"; ((HEIGHT == th)) && break; sleep 0.1; done
   sleep 0.4
 done
 
