@@ -63,7 +63,14 @@ wait_shown || { fail "no canvas after Super+Shift+P"; diagnose "$markora_pid" "$
 for _ in $(seq $((50 * patience))); do [[ -n $(window_of "Markora Toolbar") ]] && break; sleep 0.1; done
 panel=$(window_of "Markora Toolbar")
 [[ -n $panel ]] || { fail "no toolbar panel is shown"; exit 1; }
-eval "$(geometry_of "$panel")"
+# The panel settles into its place and size after it maps: two reads 0.3 s apart must agree.
+settled=
+for _ in $(seq $((30 * patience))); do
+  eval "$(geometry_of "$panel")"
+  [[ "$X $Y $WIDTH $HEIGHT" == "$settled" ]] && break
+  settled="$X $Y $WIDTH $HEIGHT"
+  sleep 0.3
+done
 tx=$X ty=$Y tw=$WIDTH th=$HEIGHT
 wait_plate dark toolbar-system-no-preference \
   && pass "with no preference on the desktop the toolbar keeps its dark glass" \
