@@ -40,7 +40,8 @@ focus_name() { xdotool getwindowname "$(xdotool getwindowfocus 2>/dev/null)" 2>/
 # Selects the tool by its shortcut; in interact mode that also returns to draw mode.
 lift_band() { # x1 y1 x2 y2
   xdotool key ctrl+0
-  sleep 0.3
+  # The sanitizers' program takes the shortcut seconds later: a band dragged before it is ink.
+  sleep "$(awk -v p="$patience" 'BEGIN {print 0.3 * p * p}')"
   drag "$@"
 }
 
