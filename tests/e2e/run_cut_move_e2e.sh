@@ -11,12 +11,6 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
 source "$(dirname "$0")/x11_helpers.sh"
-# Under the sanitizers the capture and its panel come too late for this test's pace: the plain
-# build runs it on every window manager.
-if ldd "$markora" 2>/dev/null | grep -q libasan; then
-  echo "SKIP: cut & move and the keys after it are left to the plain build"
-  exit 0
-fi
 require_tools Xvfb xcompmgr xdotool import xdpyinfo xwininfo
 [[ -x ${X11_PROBE:-} ]] || { echo "FAIL: X11_PROBE names no probe"; exit 1; }
 start_xvfb "$out"
@@ -33,6 +27,7 @@ pids+=($markora_pid)
 wait_for_line "$out/markora.log" "Hotkey registered (id: 1," 15 || fail "Markora registered no main hotkey"
 xdotool key super+shift+p
 wait_shown || { xdotool key super+shift+p; wait_shown; } || { fail "no canvas"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
+wait_canvas_focus
 
 pen="$first_pen"
 panels() { xdotool search --onlyvisible --name "^Markora Cut & Move$" 2>/dev/null; }

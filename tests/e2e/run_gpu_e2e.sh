@@ -35,6 +35,7 @@ echo '{"hasSeenOnboarding": true, "showToolbarOnStartup": true}' >"$XDG_CONFIG_H
 # and a word; the pen stroke showing tells the frames have caught up.
 draw_scene() { # png-name log
   wait_shown || { fail "no canvas after start-up"; diagnose "$markora_pid" "$2"; }
+  wait_canvas_focus
   sleep 0.5
   drag 250 200 550 260
   xdotool key ctrl+2; sleep 0.3

@@ -21,6 +21,7 @@ echo "{\"hasSeenOnboarding\": true, \"showToolbarOnStartup\": true,
 markora_pid=$!
 pids+=($markora_pid)
 wait_shown || { fail "no canvas at the start"; diagnose "$markora_pid" "$out/markora.log"; exit 1; }
+wait_canvas_focus
 
 rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' /proc/"$markora_pid"/status; }
 panel_id() { xdotool search --onlyvisible --name "Markora Cut & Move" 2>/dev/null | head -1; }
@@ -29,8 +30,10 @@ wait_panel() { for _ in $(seq $((200 * patience))); do [[ -n $(panel_id) ]] && r
 wait_no_panel() { for _ in $(seq $((200 * patience))); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$(panel_id)")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW id
+  id=$(panel_id)
+  [[ -n $id ]] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.05 \
     mousemove $((X + WIDTH - 12 - 14)) $((Y + 9 + 14)) sleep 0.2 click 1
   wait_no_panel
@@ -65,7 +68,7 @@ done
 ((width_before - WIDTH == 400)) && pass "the corner drag resized the panel by 400 points" \
   || fail "the panel went from $width_before to $WIDTH wide, not 400 narrower"
 import -window root "$out/01-resized.png"
-close_panel || fail "the resized panel did not close"
+close_panel || { import -window root "$out/02-not-closed.png"; fail "the resized panel did not close"; }
 sleep 0.5
 after_resize=$(rss_mb)
 

@@ -52,6 +52,16 @@ canvas_shown() { xdotool search --onlyvisible --name "Markora Canvas" >/dev/null
 # A loaded machine (the sanitizer build beside other tests) can take seconds to map a window:
 # poll, and give it time.
 wait_shown() { for _ in $(seq $((300 * patience))); do canvas_shown && return 0; sleep 0.1; done; return 1; }
+# A canvas is mapped before the window manager hands it the keyboard: a key pressed in between
+# reaches whatever had the focus. Waits for a canvas to hold the X focus; says so if none does.
+wait_canvas_focus() {
+  for _ in $(seq $((50 * patience))); do
+    [[ $(xdotool getwindowfocus getwindowname 2>/dev/null) == "Markora Canvas" ]] && return 0
+    sleep 0.1
+  done
+  echo "note: no canvas holds the keyboard focus (focus: $(xdotool getwindowfocus getwindowname 2>&1))"
+  return 1
+}
 # What a failed wait leaves to go on: is the program alive, what did it print, which of its
 # windows exist, and where its threads stand.
 diagnose() { # pid log
