@@ -336,6 +336,11 @@ int show(Probe& probe, const std::string& name, int quietMs)
             break;
     }
     const std::vector<Clock::time_point>& damages = probe.damages();
+    // Each repaint's time on the side, to tell the drawing from what animates after it.
+    std::fprintf(stderr, "damages_ms");
+    for (const Clock::time_point& at : damages)
+        std::fprintf(stderr, " %.1f", msBetween(start, at));
+    std::fprintf(stderr, "\n");
     std::printf("mapped_ms %.1f painted_ms %.1f repaints %d\n", msBetween(start, mappedAt),
         damages.empty() ? NAN : msBetween(start, damages.back()), repaints(damages));
     return 0;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Which of our windows lie above the canvases, on one window manager with a 48-px dock holding a
-# strut: the tutorial of a first start, a second tutorial opened over the first, and the
+# Which of our windows lie above the canvases, on one window manager with a panel holding a strut
+# (our own 48-px dock, or the desktop's real panel: xfce4-panel's default layout or LXQt's): the
+# tutorial of a first start, a second tutorial opened over the first, and the
 # settings window minimized and restored each lie above the shown canvas, take a click on their
 # own control and a stroke across them lies below them; once they are gone the canvas covers
-# the dock again. CTest runs it once per window manager.
+# the dock again. CTest runs it once per window manager, and with each real panel.
 set -uo pipefail
-wm=$1 markora=$2 dock=$3 out=$4
+wm=$1 markora=$2 dock=$3 out=$4 panel=${5:-dock}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -15,10 +16,58 @@ wm_session "$wm" "$out"
 # A first start: the tutorial has not been seen.
 echo '{}' >"$XDG_CONFIG_HOME/Markora/preferences.json"
 
-"$dock" 48 >"$out/dock.log" 2>&1 &
-pids+=($!)
-wait_for_line "$out/dock.log" docked 10 || fail "the dock did not map"
-dock_window=$(xdotool search --name "Strut Dock" | head -1)
+# The panel window that holds a strut, and the row of it a stroke crosses.
+strut_window() { # class
+  local w
+  for _ in $(seq $((100 * patience))); do
+    for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+      xprop -id "$w" _NET_WM_STRUT_PARTIAL 2>/dev/null | grep -q CARDINAL && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+case $panel in
+  dock)
+    "$dock" 48 >"$out/dock.log" 2>&1 &
+    pids+=($!)
+    wait_for_line "$out/dock.log" docked 10 || fail "the dock did not map"
+    dock_window=$(xdotool search --name "Strut Dock" | head -1)
+    dock_y=776 ;;
+  xfce4-panel)
+    # Its default layout: a 27-px panel along the top holding the strut, a launcher dock below.
+    demand_tools xfce4-panel
+    xfce4-panel >"$out/panel.log" 2>&1 &
+    pids+=($!)
+    dock_window=$(strut_window xfce4-panel) || { fail "xfce4-panel set no strut"; exit 1; }
+    dock_y=13 ;;
+  lxqt-panel)
+    # A 32-px panel along the bottom with a task bar and a clock, in one of LXQt's own themes.
+    demand_tools lxqt-panel
+    mkdir -p "$XDG_CONFIG_HOME/lxqt"
+    printf '[General]\ntheme=frost\n' >"$XDG_CONFIG_HOME/lxqt/lxqt.conf"
+    cat >"$XDG_CONFIG_HOME/lxqt/panel.conf" <<'CONF'
+[General]
+__userfile__=true
+panels=panel1
+
+[panel1]
+position=Bottom
+plugins=taskbar, clock
+
+[taskbar]
+type=taskbar
+
+[clock]
+type=worldclock
+CONF
+    lxqt-panel >"$out/panel.log" 2>&1 &
+    pids+=($!)
+    dock_window=$(strut_window lxqt-panel) || { fail "lxqt-panel set no strut"; exit 1; }
+    dock_y=784 ;;
+  *) echo "FAIL: no panel called $panel"; exit 1 ;;
+esac
+echo "panel: $panel, window $dock_window, $(frame_of "$dock_window")"
 
 "$markora" >"$out/markora.log" 2>&1 &
 markora_pid=$!
@@ -48,10 +97,10 @@ dock_draws() { # when x: a stroke of its own across x, clear of the toolbar and 
   local x=$2
   # Once the canvas has gone back above the dock, which Markora learns from the server.
   for _ in $(seq $((50 * patience))); do stacked_above "$canvas" "$dock_window" && break; sleep 0.1; done
-  stacked_above "$canvas" "$dock_window" || fail "$1, the canvas lies below the dock"
-  drag $((x - 100)) 776 $((x + 100)) 776
-  shot_until "$out/dock-$1.png" 5 colour_at "$x" 776 "$pen" 40 && pass "$1, a stroke over the dock draws" \
-    || { fail "$1, over the dock the pixel is $(pixel "$out/dock-$1.png" "$x" 776) ($(xdotool mousemove "$x" 776 getmouselocation))"; show_stack; }
+  stacked_above "$canvas" "$dock_window" || fail "$1, the canvas lies below the $panel"
+  drag $((x - 100)) "$dock_y" $((x + 100)) "$dock_y"
+  shot_until "$out/dock-$1.png" 5 colour_at "$x" "$dock_y" "$pen" 40 && pass "$1, a stroke over the $panel draws" \
+    || { fail "$1, over the $panel the pixel is $(pixel "$out/dock-$1.png" "$x" "$dock_y") ($(xdotool mousemove "$x" "$dock_y" getmouselocation))"; show_stack; }
 }
 
 # --- a first start: the tutorial, then the hotkey shows the canvas under it ---
@@ -126,4 +175,4 @@ else
 fi
 
 timeout 10 "$markora" --quit >>"$out/second-start.log" 2>&1
-((failures == 0)) && echo "all checks passed on $wm" || { echo "$failures check(s) failed on $wm"; exit 1; }
+((failures == 0)) && echo "all checks passed on $wm with the $panel" || { echo "$failures check(s) failed on $wm"; exit 1; }
