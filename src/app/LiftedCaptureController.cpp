@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include <cmath>
@@ -79,10 +80,10 @@ void LiftedCaptureController::handleCaptureAndLift(const QRectF& viewRect, const
     QWidget* canvas = m_canvasFor(window);
     if (!canvas)
         return;
-    captureAndLift(viewRect, OverlayLevels::screenRectForBand(viewRect, canvas->geometry()));
+    captureAndLift(viewRect, OverlayLevels::screenRectForBand(viewRect, canvas->geometry()), canvas);
 }
 
-void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRectF& screenRect)
+void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRectF& screenRect, QWidget* canvas)
 {
     // Whole points, the fractions of the size cut off.
     const QRect region(
@@ -91,25 +92,28 @@ void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRect
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->isVisible())
             own.append(window);
-    // Dropped with the controller; a failed capture changes nothing.
-    ScreenCapturer::shared().capture(
-        region, own, this, [this, viewRect, screenRect, use = m_use](const std::optional<QImage>& picture) {
+    // Read on the canvas's own X screen, where the panel opens too. Dropped with the controller;
+    // a failed capture changes nothing.
+    ScreenCapturer::shared().capture(region, canvas->windowHandle(), own, this,
+        [this, viewRect, screenRect, screen = QPointer<QScreen>(canvas->screen()), use = m_use](
+            const std::optional<QImage>& picture) {
             // Late: the overlay hid or the drawing changed under it meanwhile.
             if (use != m_use)
                 return;
             if (picture && !picture->isNull())
-                lift(viewRect, screenRect, *picture);
+                lift(viewRect, screenRect, *picture, screen);
         });
 }
 
-void LiftedCaptureController::lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture)
+void LiftedCaptureController::lift(
+    const QRectF& viewRect, const QRectF& screenRect, const QImage& picture, QScreen* screen)
 {
     m_state.deleteElements(viewRect);
     // The canvases let the mouse through to the new panel.
     m_mode.switchTo(InteractionMode::interact);
     const QColor fill = sampleEdgeColor(picture);
     const QUuid coverID = m_state.addLiftedCover(viewRect, std::nullopt, fill);
-    show(picture, OverlayLevels::floatingRect(screenRect), coverID);
+    show(picture, OverlayLevels::floatingRect(screenRect), coverID, screen);
 }
 
 QColor LiftedCaptureController::sampleEdgeColor(const QImage& picture)
@@ -145,9 +149,10 @@ QColor LiftedCaptureController::sampleEdgeColor(const QImage& picture)
         float(double(sum[2]) / count / 255), 1);
 }
 
-void LiftedCaptureController::show(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID)
+void LiftedCaptureController::show(
+    const QImage& picture, const QRectF& floatingRect, const QUuid& coverID, QScreen* screen)
 {
-    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel);
+    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
     panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
     // The panel's frame is the picture's; the window around it leaves room for the shadow.
     const QMargins margins = LiftedCaptureView::kShadowMargins;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class DrawingState;
+class QScreen;
 class InteractionModeManager;
 
 // Cut & move: a band on a canvas is captured on that canvas's display without our windows
@@ -44,9 +45,9 @@ private:
         QUuid coverID;
     };
 
-    void captureAndLift(const QRectF& viewRect, const QRectF& screenRect);
-    void lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture);
-    void show(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID);
+    void captureAndLift(const QRectF& viewRect, const QRectF& screenRect, QWidget* canvas);
+    void lift(const QRectF& viewRect, const QRectF& screenRect, const QImage& picture, QScreen* screen);
+    void show(const QImage& picture, const QRectF& floatingRect, const QUuid& coverID, QScreen* screen);
 
     DrawingState& m_state;
     InteractionModeManager& m_mode;

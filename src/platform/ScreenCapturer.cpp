@@ -20,7 +20,7 @@ void ScreenCapturer::setShared(ScreenCapturer* capturer)
     g_shared = capturer;
 }
 
-void ScreenCapturer::capture(const QRect&, const QList<QWindow*>&, QObject* context, Completion done)
+void ScreenCapturer::capture(const QRect&, const QWindow*, const QList<QWindow*>&, QObject* context, Completion done)
 {
     Scheduler::shared().after(std::chrono::milliseconds(0), context, [done = std::move(done)] { done(std::nullopt); });
 }

@@ -26,8 +26,11 @@ public:
     // Opens the desktop's privacy page for screen capture, where it has one.
     virtual void openAccessSettings() { }
 
-    // `rect` is in the virtual desktop's coordinates (device-independent pixels). `done` runs
-    // later on the main thread, unless `context` is gone by then, with the picture at the screen's
-    // own pixel density (its device pixel ratio set), or with nothing when the capture failed.
-    virtual void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done);
+    // `rect` is in the coordinates (device-independent pixels) of the desktop `on` lies on, the
+    // primary one when it is null: with several X screens each has a desktop of its own. `done`
+    // runs later on the main thread, unless `context` is gone by then, with the picture at the
+    // screen's own pixel density (its device pixel ratio set), or with nothing when the capture
+    // failed.
+    virtual void capture(
+        const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context, Completion done);
 };

@@ -63,6 +63,8 @@ TEST_F(LiftedCaptureControllerTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole
 
     ASSERT_EQ(capturer.requested.size(), 1);
     EXPECT_EQ(capturer.requested.first(), QRect(50, 80, 200, 100));
+    // Read on the desktop of the canvas it was drawn on.
+    EXPECT_EQ(capturer.requestedOn.first(), manager->canvasWindowList().first()->windowHandle());
     // Every window of ours on screen is left out of the picture.
     const QList<QPointer<QWindow>>& excluded = capturer.excludedPerCapture.first();
     for (QWidget* canvas : manager->canvasWindowList())

@@ -13,9 +13,11 @@ public:
     bool access = true;
     int accessSettingsOpened = 0;
     QList<QRect> requested;
+    QList<const QWindow*> requestedOn;
     QList<QList<QPointer<QWindow>>> excludedPerCapture;
 
     bool hasAccess() const override { return access; }
     void openAccessSettings() override { ++accessSettingsOpened; }
-    void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done) override;
+    void capture(const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context,
+        Completion done) override;
 };

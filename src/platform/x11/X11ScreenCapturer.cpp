@@ -57,9 +57,26 @@ std::uint32_t X11ScreenCapturer::atom(const char* name)
     return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
 }
 
-bool X11ScreenCapturer::compositorRuns()
+X11ScreenCapturer::Target X11ScreenCapturer::targetFor(const QRect& rect, const QWindow* on)
 {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
+    if (!on || !on->handle())
+        return {m_root, m_screenNumber, screenFor(rect)};
+    // The root the window lies on, and that root's place among the server's screens.
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(on->winId())), nullptr),
+        &std::free);
+    if (!geometry)
+        return {m_root, m_screenNumber, screenFor(rect)};
+    int number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it), ++number)
+        if (it.data->root == geometry->root)
+            return {geometry->root, number, on->screen()};
+    return {m_root, m_screenNumber, screenFor(rect)};
+}
+
+bool X11ScreenCapturer::compositorRuns(int screenNumber)
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
     Reply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(
             m_connection, xcb_get_selection_owner(m_connection, atom(name.constData())), nullptr),
@@ -74,7 +91,7 @@ std::uint32_t X11ScreenCapturer::frameOf(std::uint32_t window)
     for (int depth = 0; depth < 16; ++depth) {
         Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr), &std::free);
-        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == m_root)
+        if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == tree->root)
             return current;
         current = tree->parent;
     }
@@ -128,14 +145,14 @@ void X11ScreenCapturer::restoreAll()
     xcb_flush(m_connection);
 }
 
-std::optional<QImage> X11ScreenCapturer::read(const QRect& rect)
+std::optional<QImage> X11ScreenCapturer::read(const QRect& rect, const Target& target)
 {
-    const QScreen* screen = screenFor(rect);
+    const QScreen* screen = target.screen;
     const QRect wanted = toDevicePixels(rect, screen);
     if (wanted.isEmpty())
         return std::nullopt;
     Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr), &std::free);
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, target.root), nullptr), &std::free);
     if (!geometry)
         return std::nullopt;
     // The root refuses a read that reaches past its edges; what lies outside stays black.
@@ -145,7 +162,7 @@ std::optional<QImage> X11ScreenCapturer::read(const QRect& rect)
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_get_image_reply_t> image(
         xcb_get_image_reply(m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(readable.x()),
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target.root, std::int16_t(readable.x()),
                 std::int16_t(readable.y()), std::uint16_t(readable.width()), std::uint16_t(readable.height()), ~0u),
             &error),
         &std::free);
@@ -176,17 +193,19 @@ std::optional<QImage> X11ScreenCapturer::read(const QRect& rect)
     return picture;
 }
 
-void X11ScreenCapturer::capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done)
+void X11ScreenCapturer::capture(
+    const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context, Completion done)
 {
-    const bool composited = compositorRuns();
+    const Target target = targetFor(rect, on);
+    const bool composited = compositorRuns(target.screenNumber);
     if (composited)
         hide(excluded);
     ++m_underWay;
     const auto delay = std::chrono::milliseconds(composited ? kSettleMs : 0);
     // Our windows come back even when the one who asked is gone.
     Scheduler::shared().after(delay, &m_lifetime,
-        [this, rect, watched = QPointer<QObject>(context), unwatched = !context, done = std::move(done)] {
-            std::optional<QImage> picture = read(rect);
+        [this, rect, target, watched = QPointer<QObject>(context), unwatched = !context, done = std::move(done)] {
+            std::optional<QImage> picture = read(rect, target);
             if (--m_underWay == 0)
                 restoreAll();
             if (unwatched || watched)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QScreen;
 struct xcb_connection_t;
 
 // Reads the root window, which under a compositor holds the composited screen. Our own windows
@@ -21,7 +22,8 @@ public:
 
     X11ScreenCapturer(xcb_connection_t* connection, std::uint32_t root, int screenNumber);
 
-    void capture(const QRect& rect, const QList<QWindow*>& excluded, QObject* context, Completion done) override;
+    void capture(const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context,
+        Completion done) override;
 
 private:
     struct Hidden {
@@ -30,12 +32,20 @@ private:
         std::uint32_t opacity;
     };
 
+    // The X screen a capture reads: its root, its number and Qt's screen for it.
+    struct Target {
+        std::uint32_t root;
+        int screenNumber;
+        const QScreen* screen;
+    };
+
+    Target targetFor(const QRect& rect, const QWindow* on);
     std::uint32_t atom(const char* name);
-    bool compositorRuns();
+    bool compositorRuns(int screenNumber);
     std::uint32_t frameOf(std::uint32_t window);
     void hide(const QList<QWindow*>& windows);
     void restoreAll();
-    std::optional<QImage> read(const QRect& rect);
+    std::optional<QImage> read(const QRect& rect, const Target& target);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;
