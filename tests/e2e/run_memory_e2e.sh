@@ -31,12 +31,17 @@ wait_no_panel() { for _ in $(seq $((200 * patience))); do [[ -z $(panel_id) ]] &
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
   local X Y WIDTH HEIGHT SCREEN WINDOW id
-  id=$(panel_id)
-  [[ -n $id ]] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.05 \
-    mousemove $((X + WIDTH - 12 - 14)) $((Y + 9 + 14)) sleep 0.2 click 1
-  wait_no_panel
+  # A slow program may still lay the panel out at its old size when the first click comes, and
+  # then the click misses the button: read the place again and click again.
+  for _ in 1 2 3; do
+    id=$(panel_id)
+    [[ -n $id ]] || return 0
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.05 \
+      mousemove $((X + WIDTH - 12 - 14)) $((Y + 9 + 14)) sleep 0.2 click 1
+    for _ in $(seq $((60 * patience))); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done
+  done
+  return 1
 }
 cut() { # x1 y1 x2 y2: a cut & move band, lifted into a panel
   xdotool key ctrl+0
