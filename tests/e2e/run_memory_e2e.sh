@@ -27,7 +27,6 @@ rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' /proc/"$markora_pid"/status; 
 panel_id() { xdotool search --onlyvisible --name "Markora Cut & Move" 2>/dev/null | head -1; }
 # A loaded machine takes seconds to capture a band and map the panel.
 wait_panel() { for _ in $(seq $((200 * patience))); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
-wait_no_panel() { for _ in $(seq $((200 * patience))); do [[ -z $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
   local X Y WIDTH HEIGHT SCREEN WINDOW id

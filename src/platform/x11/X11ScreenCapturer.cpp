@@ -59,19 +59,20 @@ std::uint32_t X11ScreenCapturer::atom(const char* name)
 
 X11ScreenCapturer::Target X11ScreenCapturer::targetFor(const QRect& rect, const QWindow* on)
 {
+    const Target primary{m_root, m_screenNumber, screenFor(rect)};
     if (!on || !on->handle())
-        return {m_root, m_screenNumber, screenFor(rect)};
+        return primary;
     // The root the window lies on, and that root's place among the server's screens.
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(on->winId())), nullptr),
         &std::free);
     if (!geometry)
-        return {m_root, m_screenNumber, screenFor(rect)};
+        return primary;
     int number = 0;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it), ++number)
         if (it.data->root == geometry->root)
             return {geometry->root, number, on->screen()};
-    return {m_root, m_screenNumber, screenFor(rect)};
+    return primary;
 }
 
 bool X11ScreenCapturer::compositorRuns(int screenNumber)
