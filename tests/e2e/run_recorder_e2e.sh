@@ -37,7 +37,14 @@ open_settings() {
   for _ in $(seq $((100 * patience))); do [[ -n $(window_of "Markora Settings") ]] && break; sleep 0.1; done
   settings=$(window_of "Markora Settings")
   [[ -n $settings ]] || { fail "no settings window"; return 1; }
-  eval "$(geometry_of "$settings")"
+  # mutter may still place the window after it maps: take its place once two reads agree.
+  local last=
+  for _ in $(seq $((20 * patience))); do
+    eval "$(geometry_of "$settings")"
+    [[ "$X,$Y" == "$last" ]] && break
+    last="$X,$Y"
+    sleep 0.2
+  done
   sx=$X sy=$Y
 }
 # The General page's hotkey field, coral-bordered while it listens, and its button.
