@@ -4,6 +4,9 @@
 //   markora_x11_probe release-then-hotkey
 //                                       releases mouse button 1, then types Super+Shift+P at
 //                                       once; prints "gap MS", the milliseconds between
+//   markora_x11_probe keyboard-grabbed  exits 0 while another client holds an active keyboard
+//                                       grab (a grab of our own would be let go at once)
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -72,14 +75,31 @@ int releaseThenHotkey(xcb_connection_t* c)
     return 0;
 }
 
+// Another client's active grab makes ours fail with AlreadyGrabbed; a grab that succeeds is let
+// go before anyone types.
+bool keyboardGrabbed(xcb_connection_t* c)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        sync(c);
+    }
+    std::free(reply);
+    return held;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const bool probeCompositing = argc >= 2 && std::strcmp(argv[1], "compositing") == 0;
     const bool probeHotkey = argc >= 2 && std::strcmp(argv[1], "release-then-hotkey") == 0;
-    if (!probeCompositing && !probeHotkey) {
-        std::fprintf(stderr, "usage: markora_x11_probe compositing | release-then-hotkey\n");
+    const bool probeGrab = argc >= 2 && std::strcmp(argv[1], "keyboard-grabbed") == 0;
+    if (!probeCompositing && !probeHotkey && !probeGrab) {
+        std::fprintf(stderr, "usage: markora_x11_probe compositing | release-then-hotkey | keyboard-grabbed\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -87,7 +107,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "needs an X11 display\n");
         return 2;
     }
-    const int status = probeCompositing ? (compositing(c) ? 0 : 1) : releaseThenHotkey(c);
+    int status = 0;
+    if (probeCompositing)
+        status = compositing(c) ? 0 : 1;
+    else if (probeGrab)
+        status = keyboardGrabbed(c) ? 0 : 1;
+    else
+        status = releaseThenHotkey(c);
     xcb_disconnect(c);
     return status;
 }

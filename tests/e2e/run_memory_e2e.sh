@@ -33,6 +33,7 @@ close_panel() {
   # A slow program may still lay the panel out at its old size when the first click comes, and
   # then the click misses the button: read the place again and click again.
   for _ in 1 2 3; do
+    wait_idle "$markora_pid" 20
     id=$(panel_id)
     [[ -n $id ]] || return 0
     eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -63,10 +64,14 @@ width_before=$WIDTH
 steps=()
 for i in $(seq 400); do steps+=(mousemove $((1100 - i)) 700 sleep 0.01); done
 xdotool mousedown 1 "${steps[@]}" mouseup 1
-# A loaded machine may still be working through the steps.
-for _ in $(seq $((150 * patience))); do
+wait_idle "$markora_pid" 60
+# A loaded machine may still be working through the steps: wait while the width still moves.
+last_width= still_since=$SECONDS
+while :; do
   eval "$(xdotool getwindowgeometry --shell "$(panel_id)")"
   ((width_before - WIDTH == 400)) && break
+  [[ $WIDTH != "$last_width" ]] && last_width=$WIDTH still_since=$SECONDS
+  ((SECONDS - still_since > 10 * patience)) && break
   sleep 0.1
 done
 ((width_before - WIDTH == 400)) && pass "the corner drag resized the panel by 400 points" \

@@ -51,11 +51,24 @@ open_settings() {
 field_x=500 field_y=119 change_x=560 change_y=131
 listening() { colour_at $((sx + field_x)) $((sy + field_y)) "244,100,77" 70 "$1"; }
 start_recording() { # screenshot-name
-  xdotool mousemove $((sx + change_x)) $((sy + change_y)) click 1
-  shot_until "$out/$1.png" 5 listening && return 0
-  # A window manager that maps the window slowly (mutter) may let the first click pass.
-  xdotool mousemove $((sx + change_x)) $((sy + change_y)) click 1
-  shot_until "$out/$1.png" 5 listening || { fail "the recorder does not show that it listens"; return 1; }
+  local try
+  for try in 1 2; do
+    xdotool mousemove $((sx + change_x)) $((sy + change_y)) click 1
+    shot_until "$out/$1.png" 5 listening && return 0
+    # The recorder holds the keyboard while it listens. When it does, the click was taken and
+    # only the screen is behind (a loaded mutter may leave a window's old frame up for a
+    # minute); a second click would end the recording. Its window's own pixels tell.
+    if "$X11_PROBE" keyboard-grabbed; then
+      import -window "$settings" "$out/$1-window.png"
+      if colour_at "$field_x" "$field_y" "244,100,77" 70 "$out/$1-window.png"; then
+        echo "note: the recorder listens and its window shows it, but the screen still shows the window's last frame"
+        return 0
+      fi
+    fi
+    # A window manager that maps the window slowly (mutter) may let the first click pass.
+  done
+  fail "the recorder does not show that it listens"
+  return 1
 }
 count_of() { grep -c -- "$1" "$2" 2>/dev/null; }
 stored_hotkey() { grep -o '"globalHotkey": *"[^"]*"' "$prefs" 2>/dev/null | sed 's/.*: *"//; s/"$//'; }

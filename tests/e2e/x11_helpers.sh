@@ -36,7 +36,9 @@ start_xvfb() { # log-folder [WxHxD | screen options]: Xvfb on a display number n
   for _ in $(seq 100); do n=$(tr -dc 0-9 <"$1/display.txt"); [[ -n $n ]] && break; sleep 0.1; done
   [[ -n $n ]] || { echo "FAIL: Xvfb did not start"; cat "$1/xvfb.log"; exit 1; }
   display=:$n
-  for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+  # The number comes before a loaded server takes connections.
+  for _ in $(seq $((300 * patience))); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "FAIL: Xvfb on $display takes no connection"; cat "$1/xvfb.log"; exit 1; }
   export DISPLAY=$display
   unset WAYLAND_DISPLAY
 }
@@ -78,6 +80,19 @@ diagnose() { # pid log
     timeout 60 gdb -p "$1" -batch -ex "thread apply all bt 12" 2>&1 | grep -E "^(Thread|#)" | head -n 80
   fi
   echo "---"
+}
+# A program that fell behind (the sanitizers on a loaded machine) still has the input it was sent
+# to work through: wait until it has used under 20 ms of CPU in half a second, or `seconds` pass.
+wait_idle() { # pid seconds
+  local before after end=$((SECONDS + $2 * patience))
+  before=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000000}')
+  while ((SECONDS < end)); do
+    sleep 0.5
+    after=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000000}')
+    ((after - before < 20)) && return 0
+    before=$after
+  done
+  return 1
 }
 wait_hidden() { for _ in $(seq $((150 * patience))); do canvas_shown || return 0; sleep 0.1; done; return 1; }
 wait_for_line() { # file pattern seconds
@@ -172,9 +187,11 @@ start_wm() { # name log-folder: the window manager and its compositor on $DISPLA
     kwin) dbus-run-session -- kwin_x11 --replace >"$log" 2>&1 & pids+=($!) ;;
     icewm) icewm >"$log" 2>&1 & pids+=($!) ;;
   esac
+  local compositor=
   if [[ $name == openbox || $name == icewm ]]; then
     xcompmgr >"$2/xcompmgr.log" 2>&1 &
-    pids+=($!)
+    compositor=$!
+    pids+=($compositor)
   fi
   # Programs started before the window manager has taken the screen race it for their windows.
   local check= i
@@ -187,19 +204,22 @@ start_wm() { # name log-folder: the window manager and its compositor on $DISPLA
   [[ -n $check ]] || { echo "FAIL: $name did not take the screen"; tail -n 20 "$log"; return 1; }
   # The compositor has the screen once it owns the compositing selection.
   if [[ -x ${X11_PROBE:-} ]]; then
-    for i in $(seq 300); do "$X11_PROBE" compositing && break; sleep 0.1; done
+    for i in $(seq $((300 * patience))); do
+      "$X11_PROBE" compositing && break
+      # xcompmgr gives up at once when the server turns it away: start it again.
+      if [[ -n $compositor ]] && ! kill -0 "$compositor" 2>/dev/null; then
+        xcompmgr >>"$2/xcompmgr.log" 2>&1 &
+        compositor=$!
+        pids+=($compositor)
+      fi
+      sleep 0.1
+    done
     "$X11_PROBE" compositing || { echo "FAIL: no compositor runs with $name"; tail -n 20 "$log"; return 1; }
   fi
   sleep 0.5
 }
 start_desktop() { # log-folder: the X11 platform with openbox and a compositor on $DISPLAY
   start_wm openbox "$1" || exit 1
-}
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-# X Y WIDTH HEIGHT of a window's content on the screen, as shell assignments.
-geometry_of() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}
-    /Width:/ {print "WIDTH=" $NF} /Height:/ {print "HEIGHT=" $NF}'
 }
 # The pen's colour for a user who never picked one: the palette's coral.
 first_pen="244,100,77"
