@@ -29,11 +29,11 @@ panel_id() { xdotool search --onlyvisible --name "Markora Cut & Move" 2>/dev/nul
 wait_panel() { for _ in $(seq $((200 * patience))); do [[ -n $(panel_id) ]] && return 0; sleep 0.05; done; return 1; }
 # The panel's window leaves 12 points on the left and right and 9 at the top for its shadow.
 close_panel() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW id
+  local X Y WIDTH HEIGHT SCREEN WINDOW id try
   # A slow program may still lay the panel out at its old size when the first click comes, and
-  # then the click misses the button: read the place again and click again.
-  for _ in 1 2 3; do
-    wait_idle "$markora_pid" 20
+  # then the click misses the button: let it catch up, read the place again and click again.
+  for try in 1 2 3; do
+    ((try == 1)) || wait_idle "$markora_pid" 20
     id=$(panel_id)
     [[ -n $id ]] || return 0
     eval "$(xdotool getwindowgeometry --shell "$id")"
