@@ -25,22 +25,36 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
 start_xvfb() { # log-folder [WxHxD | screen options]: Xvfb on a display number nobody uses
-  # Xvfb claims the number itself, so tests run side by side never share a display.
+  # Numbers at random, well above the low ones: a server that takes the lowest free number may
+  # take one another test's server is still letting go, and lose its sockets to that server's
+  # clean-up. A server counts as ours once the number's lock holds its pid and it answers.
   : >"$1/display.txt"
-  local screens=("${@:2}")
+  local screens=("${@:2}") n pid
   ((${#screens[@]})) || screens=(1280x800x24)
   [[ ${screens[0]} == -* ]] || screens=(-screen 0 "${screens[0]}")
-  Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$1/display.txt" >"$1/xvfb.log" 2>&1 &
-  pids+=($!)
-  local n=
-  for _ in $(seq 100); do n=$(tr -dc 0-9 <"$1/display.txt"); [[ -n $n ]] && break; sleep 0.1; done
-  [[ -n $n ]] || { echo "FAIL: Xvfb did not start"; cat "$1/xvfb.log"; exit 1; }
-  display=:$n
-  # The number comes before a loaded server takes connections.
-  for _ in $(seq $((300 * patience))); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "FAIL: Xvfb on $display takes no connection"; cat "$1/xvfb.log"; exit 1; }
-  export DISPLAY=$display
-  unset WAYLAND_DISPLAY
+  for _ in $(seq 20); do
+    n=$((100 + RANDOM % 900))
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" "${screens[@]}" -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    for _ in $(seq $((300 * patience))); do
+      kill -0 "$pid" 2>/dev/null || break
+      if [[ $(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null) == "$pid" ]] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        echo "$n" >"$1/display.txt"
+        display=:$n
+        export DISPLAY=$display
+        unset WAYLAND_DISPLAY
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  echo "FAIL: Xvfb did not start"
+  cat "$1/xvfb.log"
+  exit 1
 }
 
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
