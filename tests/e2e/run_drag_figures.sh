@@ -40,9 +40,6 @@ strokes_list=(0 200 1000 3000)
 # The sanitizers' figures are not worth the time: the two drawings the checks need, no peer.
 $sanitized && strokes_list=(0 3000)
 
-cpu_us() { # pid: microseconds its threads have run
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'
-}
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 field() { # line name: the value after `name`
   awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) {print $(i + 1); exit}}' <<<"$1"

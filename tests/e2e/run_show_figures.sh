@@ -17,7 +17,6 @@ fresh_user
 sanitized=false
 ldd "$markora" 2>/dev/null | grep -q libasan && sanitized=true
 
-cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'; }
 settle() { # pid: until it has used no CPU for 300 ms
   local before now
   for _ in $(seq 200); do

@@ -97,13 +97,16 @@ diagnose() { # pid log
 }
 # A program that fell behind (the sanitizers on a loaded machine) still has the input it was sent
 # to work through: wait until it has used under 20 ms of CPU in half a second, or `seconds` pass.
+cpu_us() { # pid: microseconds its threads have run
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'
+}
 wait_idle() { # pid seconds
   local before after end=$((SECONDS + $2 * patience))
-  before=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000000}')
+  before=$(cpu_us "$1")
   while ((SECONDS < end)); do
     sleep 0.5
-    after=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000000}')
-    ((after - before < 20)) && return 0
+    after=$(cpu_us "$1")
+    ((after - before < 20000)) && return 0
     before=$after
   done
   return 1
