@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr QSize kSize(160, 100);
+constexpr QSize kLayerSize(160, 100);
 const QColor kColour(30, 144, 255);
 
 // A wavy stroke with points 3 apart, as a pointer gives them.
@@ -26,7 +26,7 @@ QList<QPointF> wave(double amplitude)
 
 QImage blank(double dpr)
 {
-    QImage image(kSize * dpr, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kLayerSize * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     return image;
@@ -35,12 +35,12 @@ QImage blank(double dpr)
 QImage layered(const QList<QPointF>& points, double width, double dpr, double opacity = 1.0)
 {
     StrokePieceLayer layer;
-    layer.setGeometry(kSize * dpr, dpr);
+    layer.setGeometry(kLayerSize * dpr, dpr);
     for (qsizetype piece = 1; piece < points.size(); ++piece)
         layer.stamp(ElementPainter::smoothedPiece(points, piece), width, kColour);
     QImage image = blank(dpr);
     QPainter painter(&image);
-    layer.draw(painter, QRectF(QPointF(0, 0), kSize), opacity);
+    layer.draw(painter, QRectF(QPointF(0, 0), kLayerSize), opacity);
     return image;
 }
 
@@ -100,12 +100,12 @@ TEST(StrokePieceLayer, EveryPixelWithinThePiecesReachIsPaintedAndNoneBeyond)
     };
     for (const Case& c : cases) {
         StrokePieceLayer layer;
-        layer.setGeometry(kSize * c.dpr, c.dpr);
+        layer.setGeometry(kLayerSize * c.dpr, c.dpr);
         layer.stamp(c.piece, c.width, kColour);
         QImage image = blank(c.dpr);
         {
             QPainter painter(&image);
-            layer.draw(painter, QRectF(QPointF(0, 0), kSize), 1.0);
+            layer.draw(painter, QRectF(QPointF(0, 0), kLayerSize), 1.0);
         }
         // Coverage falls to nothing over the outer half pixel; the chords stray 0.05 from the curve.
         const double reach = c.width / 2 * c.dpr + 0.5;
@@ -148,13 +148,13 @@ TEST(StrokePieceLayer, MovingPieceIsTakenBackToTheExactPixelsAndClearEmptiesTheL
 {
     const QList<QPointF> points = wave(30);
     StrokePieceLayer layer;
-    layer.setGeometry(kSize, 1.0);
+    layer.setGeometry(kLayerSize, 1.0);
     for (qsizetype piece = 1; piece < points.size() - 1; ++piece)
         layer.stamp(ElementPainter::smoothedPiece(points, piece), 6, kColour);
     auto picture = [&] {
         QImage image = blank(1.0);
         QPainter painter(&image);
-        layer.draw(painter, QRectF(QPointF(0, 0), kSize), 1.0);
+        layer.draw(painter, QRectF(QPointF(0, 0), kLayerSize), 1.0);
         return image;
     };
     const QImage before = picture();

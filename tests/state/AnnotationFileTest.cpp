@@ -25,7 +25,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6, 7));
 
-DrawingElement element(DrawingTool tool, QList<QPointF> points, QColor color = QColor(0x11, 0x22, 0x33))
+DrawingElement stored(DrawingTool tool, QList<QPointF> points, QColor color = QColor(0x11, 0x22, 0x33))
 {
     ElementFields f;
     f.id = QUuid::createUuid();
@@ -63,14 +63,14 @@ void writeAll(const QString& path, const QByteArray& content)
 
 TEST(AnnotationFileFormat, EveryStoredFieldReadsBack)
 {
-    ElementFields f = element(DrawingTool::blurBrush, {{0.1, 0.2}, {1e-300, -1e300}, {1920, 1080.5}}).fields();
+    ElementFields f = stored(DrawingTool::blurBrush, {{0.1, 0.2}, {1e-300, -1e300}, {1920, 1080.5}}).fields();
     f.color = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.5f);
     f.blurRadius = 12.25;
     f.glowIntensity = 0.3;
     f.isFilled = true;
     f.textureType = TextureType::marker;
     f.animationSpeed = 2.0;
-    ElementFields t = element(DrawingTool::text, {{10, 20}}).fields();
+    ElementFields t = stored(DrawingTool::text, {{10, 20}}).fields();
     t.text = QStringLiteral("  two  spaces, \"quotes\", back\\slash, tab\t, newline\n, bell\a, emoji 🎨, ⌘  ");
 
     const QList<DrawingElement> loaded = decodeOk(AnnotationFile::encode({DrawingElement(f), DrawingElement(t)}));
@@ -98,7 +98,7 @@ TEST(AnnotationFileFormat, LeavesOutTheToolsThatAreNotSaved)
 {
     QList<DrawingElement> drawing;
     for (DrawingTool tool : allDrawingTools())
-        drawing.append(element(tool, {{1, 2}}));
+        drawing.append(stored(tool, {{1, 2}}));
     const QJsonArray records = QJsonDocument::fromJson(AnnotationFile::encode(drawing)).array();
     QStringList tools;
     for (const QJsonValue& r : records)
@@ -111,13 +111,13 @@ TEST(AnnotationFileFormat, LeavesOutTheToolsThatAreNotSaved)
     EXPECT_EQ(tools, expected);
 
     EXPECT_EQ(AnnotationFile::encode({}), QByteArray("[]"));
-    EXPECT_EQ(AnnotationFile::encode({element(DrawingTool::laserPointer, {{1, 2}})}), QByteArray("[]"));
+    EXPECT_EQ(AnnotationFile::encode({stored(DrawingTool::laserPointer, {{1, 2}})}), QByteArray("[]"));
 }
 
 TEST(AnnotationFileFormat, IsCompactAndAlwaysValidJson)
 {
     ElementFields f
-        = element(DrawingTool::pen, {{1, 2}, {std::numeric_limits<double>::quiet_NaN(), 3}, {4, 5}}).fields();
+        = stored(DrawingTool::pen, {{1, 2}, {std::numeric_limits<double>::quiet_NaN(), 3}, {4, 5}}).fields();
     f.thickness = std::numeric_limits<double>::infinity();
     f.color = QColor(); // no colour at all
     const QByteArray content = AnnotationFile::encode({DrawingElement(f)});
@@ -233,7 +233,7 @@ TEST_F(AnnotationFileTest, SavesInTheBackgroundAndLoadsBack)
 {
     AnnotationFile file(dir.path());
     const QList<DrawingElement> drawing{
-        element(DrawingTool::pen, {{1, 2}, {3, 4}}), element(DrawingTool::rectangle, {{5, 6}, {7, 8}})};
+        stored(DrawingTool::pen, {{1, 2}, {3, 4}}), stored(DrawingTool::rectangle, {{5, 6}, {7, 8}})};
     file.save(drawing);
     file.flush();
     EXPECT_EQ(readAll(path()), AnnotationFile::encode(drawing));
@@ -267,14 +267,14 @@ TEST_F(AnnotationFileTest, ABurstOfSavesIsOneWriteOfTheLatestDrawing)
         cv.wait(lock, [&] { return release; });
     });
 
-    file.save({element(DrawingTool::pen, {{0, 0}})});
+    file.save({stored(DrawingTool::pen, {{0, 0}})});
     {
         std::unique_lock lock(mutex);
         cv.wait(lock, [&] { return held; }); // the first write is under way
     }
     QList<DrawingElement> drawing;
     for (int i = 1; i <= 50; ++i) {
-        drawing.append(element(DrawingTool::pen, {{double(i), double(i)}}));
+        drawing.append(stored(DrawingTool::pen, {{double(i), double(i)}}));
         file.save(drawing);
     }
     {
@@ -289,7 +289,7 @@ TEST_F(AnnotationFileTest, ABurstOfSavesIsOneWriteOfTheLatestDrawing)
 
 TEST_F(AnnotationFileTest, APendingSaveIsWrittenBeforeTheStoreGoesAway)
 {
-    const QList<DrawingElement> drawing{element(DrawingTool::arrow, {{1, 1}, {9, 9}})};
+    const QList<DrawingElement> drawing{stored(DrawingTool::arrow, {{1, 1}, {9, 9}})};
     {
         AnnotationFile file(dir.path());
         file.save(drawing);
@@ -300,7 +300,7 @@ TEST_F(AnnotationFileTest, APendingSaveIsWrittenBeforeTheStoreGoesAway)
 TEST_F(AnnotationFileTest, APendingSaveIsWrittenWhenTheApplicationQuits)
 {
     AnnotationFile file(dir.path());
-    const QList<DrawingElement> drawing{element(DrawingTool::line, {{1, 1}, {2, 2}})};
+    const QList<DrawingElement> drawing{stored(DrawingTool::line, {{1, 1}, {2, 2}})};
     file.save(drawing);
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     // No flush() here: the quit signal did it.
@@ -319,7 +319,7 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideAtLoad)
     EXPECT_EQ(readAll(aside), broken);
     EXPECT_FALSE(QFile::exists(path()));
 
-    const QList<DrawingElement> drawing{element(DrawingTool::pen, {{5, 5}})};
+    const QList<DrawingElement> drawing{stored(DrawingTool::pen, {{5, 5}})};
     file.save(drawing);
     file.flush();
     EXPECT_EQ(readAll(path()), AnnotationFile::encode(drawing));
@@ -331,7 +331,7 @@ TEST_F(AnnotationFileTest, AFullDiskKeepsTheSavedDrawingAndCountsNoWrite)
 {
     QList<DrawingElement> drawing;
     for (int i = 0; i < 16; ++i)
-        drawing.append(element(DrawingTool::pen, {{double(i), 1}, {double(i), 2}}));
+        drawing.append(stored(DrawingTool::pen, {{double(i), 1}, {double(i), 2}}));
     AnnotationFile file(dir.path());
     file.save(drawing);
     file.flush();
@@ -372,7 +372,7 @@ TEST_F(AnnotationFileTest, WhatIsNotARegularFileOrTooLargeLoadsNothingAndIsKeptA
                       .entryList({QStringLiteral("annotations.json.unreadable-*")}, QDir::AllEntries | QDir::System)
                       .size(),
             1);
-        file.save({element(DrawingTool::pen, {{5, 5}})});
+        file.save({stored(DrawingTool::pen, {{5, 5}})});
         file.flush();
         EXPECT_TRUE(QFileInfo(path()).isFile());
     }
@@ -383,8 +383,8 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave)
     writeAll(path(), "not json at all");
     {
         AnnotationFile file(dir.path());
-        file.save({element(DrawingTool::pen, {{5, 5}})});
-        file.save({element(DrawingTool::pen, {{6, 6}})});
+        file.save({stored(DrawingTool::pen, {{5, 5}})});
+        file.save({stored(DrawingTool::pen, {{6, 6}})});
     }
     ASSERT_EQ(setAside().size(), 1);
     EXPECT_EQ(readAll(dir.filePath(setAside().first())), QByteArray("not json at all"));

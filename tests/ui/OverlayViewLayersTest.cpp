@@ -223,13 +223,13 @@ TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
 {
     state->setSelectedColor(Qt::white);
     state->selectTool(DrawingTool::text);
-    struct Ink {
+    struct InkWeight {
         QPointF centre;
         double weight = 0;
     };
     // Gray levels of `image` over those of `blank`, weighed by where they lie.
     auto inkOf = [](const QImage& image, const QImage& blank, QRect within, QPoint offset) {
-        Ink ink;
+        InkWeight ink;
         for (int y = within.top(); y <= within.bottom(); ++y)
             for (int x = within.left(); x <= within.right(); ++x) {
                 const double w = std::max(0, qGray(image.pixel(x, y)) - qGray(blank.pixel(x, y))) / 255.0;
@@ -259,12 +259,12 @@ TEST_F(Layers, TypedTextSitsWhereTheCommittedTextIsDrawn)
         textField.setColor(Qt::white);
         // Inside the frame's edge, which is not text.
         const QRect inside = frame.adjusted(3, 2, -3, -2);
-        const Ink typed = inkOf(withText, withoutText, inside.translated(-frame.topLeft()), frame.topLeft());
+        const InkWeight typed = inkOf(withText, withoutText, inside.translated(-frame.topLeft()), frame.topLeft());
         textField.setReadOnly(false);
         QTest::keyClick(&textField, Qt::Key_Return);
         QImage blank(kViewSize, QImage::Format_ARGB32_Premultiplied);
         blank.fill(Qt::black);
-        const Ink committed = inkOf(rendered(*view, kViewSize), blank, inside, {});
+        const InkWeight committed = inkOf(rendered(*view, kViewSize), blank, inside, {});
         ASSERT_GT(committed.weight, 5);
         EXPECT_NEAR(typed.centre.x(), committed.centre.x(), 0.05);
         EXPECT_NEAR(typed.centre.y(), committed.centre.y(), 0.05);
