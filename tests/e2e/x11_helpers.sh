@@ -3,9 +3,18 @@
 
 pids=()
 home=$(mktemp -d)
+# Last started, first ended, each gone before the next: the X server outlives its clients. A
+# client that loses its display while it quits can hang in its exit (lxqt-panel does), and one
+# that outstays 5 s is killed, so that no test waits for it until CTest's limit.
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  local i pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   rm -rf "$home"
 }
 trap cleanup EXIT
