@@ -1,5 +1,8 @@
 #pragma once
 
+#include "state/DrawingElement.h"
+
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QSize>
@@ -19,6 +22,14 @@ public:
 
     // The canvas's size in points and the pixel ratio of its display.
     virtual void setGeometry(QSize size, double devicePixelRatio) = 0;
+    // A drawing the canvas is likely to show first, at the geometry it will likely have: a
+    // canvas may get ready for it ahead. Nothing by default.
+    virtual void paintAhead(const QList<DrawingElement>& elements, QSize size, double devicePixelRatio)
+    {
+        (void)elements;
+        (void)size;
+        (void)devicePixelRatio;
+    }
     // Paints what lies in `area` (points); the painter may be clipped to it.
     virtual void paint(QPainter& painter, const QRectF& area, Base base = Base::blend) = 0;
     virtual bool isAnimating() const = 0;

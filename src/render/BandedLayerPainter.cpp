@@ -13,7 +13,7 @@
 namespace {
 
 void paintBand(QImage& layer, int top, int bottom, const QList<DrawingElement>& elements, qsizetype from, qsizetype to,
-    const QDateTime& now)
+    const QDateTime& now, const std::atomic<bool>* stop)
 {
     if (bottom <= top)
         return;
@@ -28,6 +28,8 @@ void paintBand(QImage& layer, int top, int bottom, const QList<DrawingElement>& 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(area);
     for (qsizetype i = from; i < to; ++i) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return;
         const DrawingElement& element = elements.at(i);
         const QRectF bounds = ElementPainter::paintBounds(element);
         if (bounds.intersects(area))
@@ -44,8 +46,8 @@ int BandedLayerPainter::bandsFor(qsizetype count)
     return std::clamp(QThread::idealThreadCount(), 1, kMaximumBands);
 }
 
-void BandedLayerPainter::paint(
-    QImage& layer, const QList<DrawingElement>& elements, qsizetype from, qsizetype to, const QDateTime& now, int bands)
+void BandedLayerPainter::paint(QImage& layer, const QList<DrawingElement>& elements, qsizetype from, qsizetype to,
+    const QDateTime& now, int bands, const std::atomic<bool>* stop)
 {
     to = std::min(to, elements.size());
     if (layer.isNull() || from >= to)
@@ -61,8 +63,8 @@ void BandedLayerPainter::paint(
         const int top = b * rows;
         const int bottom = std::min(layer.height(), top + rows);
         try {
-            helpers.emplace_back([&layer, top, bottom, &elements, from, to, &now] {
-                paintBand(layer, top, bottom, elements, from, to, now);
+            helpers.emplace_back([&layer, top, bottom, &elements, from, to, &now, stop] {
+                paintBand(layer, top, bottom, elements, from, to, now, stop);
             });
         } catch (const std::system_error&) {
             // No thread to be had: this one paints the rest.
@@ -70,9 +72,9 @@ void BandedLayerPainter::paint(
             break;
         }
     }
-    paintBand(layer, 0, std::min(layer.height(), rows), elements, from, to, now);
+    paintBand(layer, 0, std::min(layer.height(), rows), elements, from, to, now, stop);
     for (int b = bands - mine + 1; b < bands; ++b)
-        paintBand(layer, b * rows, std::min(layer.height(), (b + 1) * rows), elements, from, to, now);
+        paintBand(layer, b * rows, std::min(layer.height(), (b + 1) * rows), elements, from, to, now, stop);
     for (std::thread& helper : helpers)
         helper.join();
 }

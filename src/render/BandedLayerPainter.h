@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QList>
 
+#include <atomic>
+
 // Paints many finished elements into a layer at once: the layer is cut into horizontal bands,
 // each painted on a thread of its own with only the elements that reach into it. A saved
 // drawing of thousands of strokes then shows in a fraction of the time one thread takes.
@@ -16,8 +18,9 @@ public:
     static constexpr int kMaximumBands = 4;
 
     // Paints elements [from, to) over what `layer` holds, in order; the layer keeps its pixel ratio.
+    // Once `stop` is set the bands leave off where they are and the layer is half painted.
     static void paint(QImage& layer, const QList<DrawingElement>& elements, qsizetype from, qsizetype to,
-        const QDateTime& now, int bands = 0);
+        const QDateTime& now, int bands = 0, const std::atomic<bool>* stop = nullptr);
     // How many bands paint() uses for `count` elements when not told.
     static int bandsFor(qsizetype count);
 };

@@ -3,8 +3,8 @@
 #include "platform/Scheduler.h"
 #include "render/BandedLayerPainter.h"
 #include "render/FramePacer.h"
+#include "render/LayerPatch.h"
 
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -45,9 +45,36 @@ bool DrawingCanvas::isCacheable(const DrawingElement& element) const
     return !(temp && element->id == *temp);
 }
 
-QSize DrawingCanvas::layerPixels() const
+QSize DrawingCanvas::pixelsOf(QSize size, double devicePixelRatio)
 {
-    return QSize(int(std::ceil(m_size.width() * m_dpr)), int(std::ceil(m_size.height() * m_dpr)));
+    return QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)));
+}
+
+void DrawingCanvas::paintAhead(const QList<DrawingElement>& elements, QSize size, double devicePixelRatio)
+{
+    // A layer holding elements is kept up to the drawing as it changes; a small drawing paints
+    // at the first show as fast as one painted ahead is taken.
+    if (!m_paintsAhead || !m_inLayer.isEmpty() || elements.size() < BandedLayerPainter::kMinimumElements)
+        return;
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    m_ahead.start(elements, pixelsOf(size, dpr), dpr, m_scheduler.now());
+}
+
+bool DrawingCanvas::takeLayerAhead()
+{
+    const QList<DrawingElement>& elements = m_state.elements();
+    if (elements.isEmpty() || !m_ahead.isPending())
+        return false; // a show of the empty canvas comes before the drawing is loaded
+    qsizetype cacheable = 0;
+    while (cacheable < elements.size() && isCacheable(elements.at(cacheable)))
+        ++cacheable;
+    auto taken = m_ahead.take(elements.first(cacheable), layerPixels(), m_dpr);
+    if (!taken)
+        return false;
+    m_layer = std::move(taken->image);
+    m_inLayer = elements.first(taken->count);
+    ++m_layersTakenAhead;
+    return true;
 }
 
 const DrawingElement* DrawingCanvas::preview() const
@@ -92,12 +119,14 @@ void DrawingCanvas::rebuildLayer()
             m_stashed = std::move(m_inLayer);
         }
         m_inLayer.clear();
-        const QSize pixels = layerPixels();
-        if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
-            m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_layer.setDevicePixelRatio(m_dpr);
+        if (!takeLayerAhead()) {
+            const QSize pixels = layerPixels();
+            if (m_layer.size() != pixels || m_layer.devicePixelRatio() != m_dpr) {
+                m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                m_layer.setDevicePixelRatio(m_dpr);
+            }
+            m_layer.fill(Qt::transparent);
         }
-        m_layer.fill(Qt::transparent);
     }
     extendLayer();
     const QSize pixels = layerPixels();
@@ -214,68 +243,13 @@ QRectF boundsOf(const QList<DrawingElement>& elements)
 
 bool DrawingCanvas::repaintChangedArea(QRectF& dirty)
 {
-    if (m_layer.isNull())
-        return false;
+    if (m_ahead.isPending())
+        return false; // the rebuild takes the layer painted ahead, or lets it go
     const QList<DrawingElement>& elements = m_state.elements();
     qsizetype cacheable = 0;
     while (cacheable < elements.size() && isCacheable(elements.at(cacheable)))
         ++cacheable;
-    QHash<const ElementFields*, qsizetype> before;
-    before.reserve(m_inLayer.size());
-    for (qsizetype i = 0; i < m_inLayer.size(); ++i)
-        if (before.contains(&m_inLayer.at(i).fields()))
-            return false; // one element twice: its place cannot be told
-        else
-            before.insert(&m_inLayer.at(i).fields(), i);
-    // Elements kept must keep their order; the area of every element added or gone is redrawn.
-    QRectF changed;
-    QList<bool> kept(m_inLayer.size(), false);
-    qsizetype lastKept = -1;
-    for (qsizetype i = 0; i < cacheable; ++i) {
-        const auto found = before.constFind(&elements.at(i).fields());
-        if (found == before.cend()) {
-            changed = changed.united(ElementPainter::paintBounds(elements.at(i)));
-            continue;
-        }
-        if (*found < lastKept || kept[*found])
-            return false;
-        lastKept = *found;
-        kept[*found] = true;
-    }
-    for (qsizetype i = 0; i < m_inLayer.size(); ++i)
-        if (!kept[i])
-            changed = changed.united(ElementPainter::paintBounds(m_inLayer.at(i)));
-
-    const QRect pixels
-        = QRectF(changed.x() * m_dpr, changed.y() * m_dpr, changed.width() * m_dpr, changed.height() * m_dpr)
-              .toAlignedRect()
-              .intersected(m_layer.rect());
-    // Past a quarter of the canvas, painting everything afresh costs about the same.
-    if (qint64(pixels.width()) * pixels.height() * 4 > qint64(m_layer.width()) * m_layer.height())
-        return false;
-    m_inLayer.clear();
-    m_inLayer.reserve(cacheable);
-    for (qsizetype i = 0; i < cacheable; ++i)
-        m_inLayer.append(elements.at(i));
-    dirty = {};
-    if (pixels.isEmpty())
-        return true;
-    const QRectF area(pixels.x() / m_dpr, pixels.y() / m_dpr, pixels.width() / m_dpr, pixels.height() / m_dpr);
-    QPainter painter(&m_layer);
-    painter.setClipRect(area);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(area, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QDateTime now = m_scheduler.now();
-    for (qsizetype i = 0; i < cacheable; ++i) {
-        const DrawingElement& element = elements.at(i);
-        const QRectF bounds = ElementPainter::paintBounds(element);
-        if (bounds.intersects(area))
-            ElementPainter::paintElement(painter, element, now, area.contains(bounds) ? QRectF() : area);
-    }
-    dirty = area;
-    return true;
+    return LayerPatch::apply(m_layer, m_inLayer, elements, cacheable, m_scheduler, dirty);
 }
 
 void DrawingCanvas::onElementsChanged(ElementsChange change)

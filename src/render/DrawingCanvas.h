@@ -2,6 +2,7 @@
 
 #include "render/AbstractDrawingCanvas.h"
 #include "render/ElementPainter.h"
+#include "render/LayerAhead.h"
 #include "render/StrokePieceLayer.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingState.h"
@@ -31,6 +32,13 @@ public:
     // The canvas's size in points and the pixel ratio of its display; rebuilds the layer.
     void setGeometry(QSize size, double devicePixelRatio) override;
     QSize size() const { return m_size; }
+    // While its layer holds nothing, paints one of `elements` on another thread; the next rebuild
+    // takes it when the drawing then begins with these very elements at this geometry.
+    void paintAhead(const QList<DrawingElement>& elements, QSize size, double devicePixelRatio) override;
+    // Off where another canvas replaces this one at its first show: its layer would go unused.
+    void setPaintsAhead(bool on) { m_paintsAhead = on; }
+    // How many layers painted ahead the canvas took in place of painting its own.
+    int layersTakenAhead() const { return m_layersTakenAhead; }
 
     // Paints what lies in `area` (points); the painter may be clipped to it.
     void paint(QPainter& painter, const QRectF& area, Base base = Base::blend) override;
@@ -61,7 +69,10 @@ private:
     void onFrame();
     bool hasFadingLaser() const;
     const DrawingElement* preview() const;
-    QSize layerPixels() const;
+    QSize layerPixels() const { return pixelsOf(m_size, m_dpr); }
+    static QSize pixelsOf(QSize size, double devicePixelRatio);
+    // Puts a layer painted ahead in place when it shows the drawing as it now is.
+    bool takeLayerAhead();
     // Brings the piece layer up to the stroke being drawn; `grewByOne` when only a point was added.
     void updateLiveStroke(const DrawingElement* preview, bool grewByOne);
 
@@ -92,4 +103,7 @@ private:
     StrokePieceLayer m_live;
     bool m_liveActive = false; // the layer holds the preview
     qsizetype m_livePieces = 0; // pieces stamped for good
+    LayerAhead m_ahead;
+    bool m_paintsAhead = true;
+    int m_layersTakenAhead = 0;
 };

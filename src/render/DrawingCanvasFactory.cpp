@@ -9,7 +9,10 @@
 
 std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeVector(DrawingState& state, FramePacer& pacer)
 {
-    return std::make_unique<DrawingCanvas>(state, pacer, true);
+    auto canvas = std::make_unique<DrawingCanvas>(state, pacer, true);
+    // The GPU canvas asked for takes this one's place at the first show.
+    canvas->setPaintsAhead(!GpuRenderer::isRequested());
+    return canvas;
 }
 
 std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeRequested(DrawingState& state, FramePacer& pacer)

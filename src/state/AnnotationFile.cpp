@@ -222,18 +222,25 @@ void AnnotationFile::save(const QList<DrawingElement>& elements)
         replaced = std::exchange(m_pending, elements);
         // The drawing in memory now replaces the file: what it held is not wanted any more.
         m_readWanted.reset();
+        ++m_readAheadGeneration;
         if (!m_worker.joinable())
             m_worker = std::thread([this] { run(); });
     }
     m_wake.notify_one();
 }
 
-void AnnotationFile::prefetch()
+void AnnotationFile::prefetch(ReadAheadHandler decoded)
 {
+    m_decoded = std::move(decoded);
     // The clock is read here: the worker must not touch the main thread's scheduler.
     const QDateTime now = Scheduler::shared().now();
     {
         const std::lock_guard lock(m_mutex);
+        if (m_readAhead) {
+            const quint64 generation = m_readAheadGeneration;
+            QMetaObject::invokeMethod(
+                &m_handOverContext, [this, generation] { handOver(generation); }, Qt::QueuedConnection);
+        }
         if (m_readWanted || m_reading || m_readAhead)
             return;
         m_readWanted = now;
@@ -260,6 +267,12 @@ int AnnotationFile::readCount() const
     return m_readCount.load();
 }
 
+void AnnotationFile::waitForReadAheadForTesting()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_readWanted && !m_reading; });
+}
+
 void AnnotationFile::setBeforeWriteForTesting(std::function<void()> hook)
 {
     const std::lock_guard lock(m_mutex);
@@ -273,12 +286,20 @@ void AnnotationFile::run()
         m_wake.wait(lock, [this] { return m_pending || m_readWanted || m_stopping; });
         if (!m_pending && m_readWanted && !m_stopping) {
             const QDateTime now = *std::exchange(m_readWanted, std::nullopt);
+            const quint64 asked = m_readAheadGeneration;
             m_reading = true;
             lock.unlock();
             ReadAhead ahead = read(now);
             lock.lock();
             m_reading = false;
             m_readAhead = std::move(ahead);
+            // A save while reading replaces what was read: the write that follows drops it.
+            if (m_readAheadGeneration == asked) {
+                const quint64 generation = ++m_readAheadGeneration;
+                // The context outlives this thread, which the destructor joins first.
+                QMetaObject::invokeMethod(
+                    &m_handOverContext, [this, generation] { handOver(generation); }, Qt::QueuedConnection);
+            }
             m_idle.notify_all();
             continue;
         }
@@ -313,6 +334,20 @@ void AnnotationFile::run()
         if (!m_pending)
             m_idle.notify_all();
     }
+}
+
+void AnnotationFile::handOver(quint64 generation)
+{
+    QList<DrawingElement> elements;
+    {
+        const std::lock_guard lock(m_mutex);
+        // Taken by a load, replaced by a save, or read again since: nothing to hand over.
+        if (generation != m_readAheadGeneration || !m_readAhead || !m_readAhead->elements)
+            return;
+        elements = *m_readAhead->elements; // shared with what load() returns, not copied
+    }
+    if (m_decoded && !elements.isEmpty())
+        m_decoded(elements);
 }
 
 void AnnotationFile::checkExistingFile()

@@ -25,7 +25,9 @@
 //
 // prefetch() reads and decodes the file on the same worker, ahead of the first load(), which
 // then takes that drawing when the file has not changed since (and waits for it while it is
-// still being read). The file is read once either way.
+// still being read). The file is read once either way. The decoded drawing is handed to the
+// thread that made the store (the one that saves and loads) as soon as it is read, by a call
+// queued to that thread.
 //
 // A file that exists but cannot be read (not JSON, not a regular file, over 64 MiB) is renamed
 // to annotations.json.unreadable-<time> before anything writes there; if that rename fails, this
@@ -47,7 +49,7 @@ public:
     // Waits for pending saves, then reads the file on the calling thread, unless a prefetch
     // read this version of it already.
     std::optional<QList<DrawingElement>> load() override;
-    void prefetch() override;
+    void prefetch(ReadAheadHandler decoded) override;
     // Waits for pending saves, then compares the file's size and modification time with those
     // it had when this store last wrote or read it.
     bool changedSinceLastAccess() override;
@@ -57,6 +59,8 @@ public:
     int writeCount() const;
     // How many times this store has read the file (a missing file is not read).
     int readCount() const;
+    // Tests: until a read ahead asked for is done (its hand-over queued, where there is one).
+    void waitForReadAheadForTesting();
     // Tests: runs on the worker before each write, to hold it while saves pile up.
     void setBeforeWriteForTesting(std::function<void()> hook);
 
@@ -84,12 +88,17 @@ private:
     ReadAhead read(const QDateTime& now);
 
     void run();
+    // On the store's thread: hands over read ahead number `generation` if it still stands.
+    void handOver(quint64 generation);
     // Sets an unreadable file aside once, before the first write or at the first load.
     void checkExistingFile();
     void setAsideUnreadable();
 
     QString m_path;
     QObject m_quitContext;
+    // Lives on the store's thread; calls queued to it go when the store does.
+    QObject m_handOverContext;
+    ReadAheadHandler m_decoded;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -100,6 +109,8 @@ private:
     std::optional<QDateTime> m_readWanted;
     bool m_reading = false;
     std::optional<ReadAhead> m_readAhead;
+    // Counts reads ahead and the saves that make them stale: a hand-over is of the latest only.
+    quint64 m_readAheadGeneration = 0;
     bool m_stopping = false;
     bool m_checkedExisting = false;
     bool m_writable = true;

@@ -6,6 +6,7 @@
 #include "state/SettingsStore.h"
 
 #include <QByteArrayView>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QVariant>
 
@@ -619,8 +620,14 @@ void DrawingState::clearLiftedCovers()
 void DrawingState::setAnnotationStore(AnnotationStore* store)
 {
     m_annotationStore = store;
-    if (m_annotationStore && m_preferences.boolValue(kAutoSaveAnnotationsKey))
-        m_annotationStore->prefetch();
+    if (!m_annotationStore || !m_preferences.boolValue(kAutoSaveAnnotationsKey))
+        return;
+    // The store may outlive this state, or be replaced before it hands the drawing over.
+    m_annotationStore->prefetch([self = QPointer<DrawingState>(this), store](const QList<DrawingElement>& elements) {
+        DrawingState* state = self.data();
+        if (state != nullptr && state->m_annotationStore == store)
+            emit state->savedDrawingReadAhead(elements);
+    });
 }
 
 void DrawingState::saveAnnotations()

@@ -119,7 +119,8 @@ public:
 
     // The annotation file; both do nothing while auto-save is off. Loading reads the file only
     // when it is not the version this program last wrote or read. With auto-save on, setting
-    // the store starts reading it ahead, for the first canvas that appears.
+    // the store starts reading it ahead, for the first canvas that appears (see
+    // savedDrawingReadAhead).
     void setAnnotationStore(AnnotationStore* store);
     void saveAnnotations();
     void loadAnnotations();
@@ -149,6 +150,10 @@ signals:
     void historyChanged();
     // Undo or redo ended the move gesture in progress; the drag that ran it is over.
     void moveGestureInterrupted();
+    // The saved drawing, read ahead on another thread and decoded, before any canvas loaded it:
+    // a canvas not yet shown may get ready to show it. The first loadAnnotations() then loads
+    // these very elements, unless the file changed since or a save replaced it.
+    void savedDrawingReadAhead(const QList<DrawingElement>& elements);
 
 private:
     // The drawing-assistance preferences as last read, kept while the store does not change.

@@ -74,6 +74,11 @@ OverlayView::OverlayView(
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::elementsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::liftedCoversChanged, this, qOverload<>(&QWidget::update));
+    // Not shown yet, the view fills its window: the canvas can paint the drawing at that size.
+    connect(&m_state, &DrawingState::savedDrawingReadAhead, this, [this](const QList<DrawingElement>& elements) {
+        if (!isVisible())
+            m_canvas->paintAhead(elements, window()->size(), devicePixelRatioF());
+    });
     connect(&m_gesture, &OverlayGesture::spotlightMoved, this, &OverlayView::setSpotlightPosition);
     connect(&m_gesture, &OverlayGesture::textClicked, this, &OverlayView::openTextField);
     connect(&m_gesture, &OverlayGesture::liftRequested, this, &OverlayView::liftRequested);

@@ -10,9 +10,12 @@
 //       only listens, for MS milliseconds: how often the window repaints by itself.
 //   markora_damage_probe WINDOW strokes N X Y
 //       N short strokes as fast as the server takes them, to fill a drawing.
-//   markora_damage_probe 0 show NAME QUIET_MS
+//   markora_damage_probe 0 show NAME QUIET_MS [X Y RRGGBB]
 //       presses Super+Shift+P and times the first window named NAME to be mapped, then its
-//       repaints until none came for QUIET_MS: "mapped_ms M painted_ms P repaints R".
+//       repaints until none came for QUIET_MS: "mapped_ms M drawn_ms D painted_ms P repaints R".
+//       With a pixel given, drawn_ms is the first repaint after which the window's pixel at
+//       (X, Y) has that colour (the drawing's last stroke is there), and the probe listens until
+//       it has, or ten seconds have gone by; painted_ms is the last repaint of anything.
 //
 // Latency of a motion is the time from sending it to the first Damage event after it.
 #include <xcb/damage.h>
@@ -27,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,8 @@ public:
                     // Reported again only once the damage is taken away.
                     xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
                     xcb_flush(m_connection);
+                    if (onDamage)
+                        onDamage();
                 }
                 free(event);
             }
@@ -120,6 +127,25 @@ public:
     }
     const std::vector<Clock::time_point>& damages() const { return m_damages; }
     void forgetDamages() { m_damages.clear(); }
+    // Called after each Damage event is recorded.
+    std::function<void()> onDamage;
+
+    // The pixel at (x, y) of a window as 0xRRGGBB, or none when it cannot be read.
+    std::optional<uint32_t> pixel(xcb_window_t window, int x, int y)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr);
+        if (!reply)
+            return std::nullopt;
+        std::optional<uint32_t> rgb;
+        // Depth 24 and 32 both come as 32 bits a pixel, least significant byte first: B G R (A).
+        if (xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t* bytes = xcb_get_image_data(reply);
+            rgb = uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0];
+        }
+        free(reply);
+        return rgb;
+    }
 
     [[noreturn]] static void fail(const char* why)
     {
@@ -292,7 +318,21 @@ std::string windowName(xcb_connection_t* c, xcb_window_t window)
     return name;
 }
 
-int show(Probe& probe, const std::string& name, int quietMs)
+// Channels within a few levels of each other: antialiasing and premultiplied alpha aside.
+bool sameColour(uint32_t a, uint32_t b)
+{
+    for (const int shift : {16, 8, 0})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 24)
+            return false;
+    return true;
+}
+
+struct Spot {
+    int x = 0, y = 0;
+    uint32_t rgb = 0;
+};
+
+int show(Probe& probe, const std::string& name, int quietMs, std::optional<Spot> spot)
 {
     xcb_connection_t* c = probe.connection();
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -326,23 +366,35 @@ int show(Probe& probe, const std::string& name, int quietMs)
             Probe::fail("no such window was mapped within a minute");
     }
     probe.watch(mapped);
-    // Every repaint until a quiet spell: the last one is the drawing fully shown.
+    std::optional<Clock::time_point> drawnAt;
+    if (spot)
+        probe.onDamage = [&] {
+            if (drawnAt)
+                return;
+            const std::optional<uint32_t> rgb = probe.pixel(mapped, spot->x, spot->y);
+            if (rgb && sameColour(*rgb, spot->rgb))
+                drawnAt = probe.damages().back();
+        };
+    // Every repaint until a quiet spell, and with a pixel to look for until it shows.
     for (;;) {
         const size_t before = probe.damages().size();
         probe.listen(Clock::now() + std::chrono::milliseconds(quietMs));
-        if (probe.damages().size() == before && before > 0)
+        const bool quiet = probe.damages().size() == before && before > 0;
+        if (quiet && (!spot || drawnAt || msBetween(start, Clock::now()) > 10000))
             break;
         if (msBetween(start, Clock::now()) > 60000)
             break;
     }
+    probe.onDamage = {};
     const std::vector<Clock::time_point>& damages = probe.damages();
     // Each repaint's time on the side, to tell the drawing from what animates after it.
     std::fprintf(stderr, "damages_ms");
     for (const Clock::time_point& at : damages)
         std::fprintf(stderr, " %.1f", msBetween(start, at));
     std::fprintf(stderr, "\n");
-    std::printf("mapped_ms %.1f painted_ms %.1f repaints %d\n", msBetween(start, mappedAt),
-        damages.empty() ? NAN : msBetween(start, damages.back()), repaints(damages));
+    std::printf("mapped_ms %.1f drawn_ms %.1f painted_ms %.1f repaints %d\n", msBetween(start, mappedAt),
+        drawnAt ? msBetween(start, *drawnAt) : NAN, damages.empty() ? NAN : msBetween(start, damages.back()),
+        repaints(damages));
     return 0;
 }
 
@@ -355,7 +407,7 @@ int main(int argc, char* argv[])
             "usage: markora_damage_probe WINDOW drag|zigzag X Y MOTIONS INTERVAL_MS\n"
             "       markora_damage_probe WINDOW listen MS\n"
             "       markora_damage_probe WINDOW strokes N X Y\n"
-            "       markora_damage_probe 0 show NAME QUIET_MS\n");
+            "       markora_damage_probe 0 show NAME QUIET_MS [X Y RRGGBB]\n");
         return 2;
     }
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
@@ -373,9 +425,12 @@ int main(int argc, char* argv[])
         Probe probe(window);
         return strokes(probe, std::max(0, std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
     }
-    if (mode == "show" && argc == 5) {
+    if (mode == "show" && (argc == 5 || argc == 8)) {
+        std::optional<Spot> spot;
+        if (argc == 8)
+            spot = Spot{std::atoi(argv[5]), std::atoi(argv[6]), uint32_t(std::strtoul(argv[7], nullptr, 16))};
         Probe probe(0);
-        return show(probe, argv[3], std::max(1, std::atoi(argv[4])));
+        return show(probe, argv[3], std::max(1, std::atoi(argv[4])), spot);
     }
     std::fprintf(stderr, "markora_damage_probe: unknown mode or wrong arguments\n");
     return 2;

@@ -152,6 +152,67 @@ TEST_F(DrawingCanvasTest, ALargeLoadedDrawingIsPaintedAtTheNextPaint)
     EXPECT_EQ(cached(), uncached()) << "undo back to before the load";
 }
 
+// A canvas not shown yet paints a saved drawing ahead; at its first show it takes that layer when
+// the drawing and its geometry are still the ones painted, and whatever it takes, it shows the
+// drawing as it is.
+TEST_F(DrawingCanvasTest, ACanvasTakesTheLayerPaintedAheadOnlyForTheDrawingItShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QList<DrawingElement>& saved)> beforeShow;
+        double dpr;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"the saved drawing as read", [&](const auto& saved) { store.toLoad = saved; }, 1.0, true},
+        {"a stroke drawn over it",
+            [&](const auto& saved) {
+                store.toLoad = saved;
+                state->loadAnnotations();
+                store.toLoad.reset(); // read once
+                draw(DrawingTool::pen, {{10, 10}, {200, 150}});
+            },
+            1.0, true},
+        {"shown on a display of another pixel ratio", [&](const auto& saved) { store.toLoad = saved; }, 2.0, false},
+        {"the file changed on disk",
+            [&](const auto& saved) { store.toLoad = saved.mid(0, 400) + scatteredDrawing(300); }, 1.0, false},
+        {"an element moved first",
+            [&](const auto& saved) {
+                store.toLoad = saved;
+                state->loadAnnotations();
+                store.toLoad.reset();
+                state->setSelectedElementIDs({saved.first()->id});
+                state->moveSelected({30, 40});
+            },
+            1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->clearAll();
+        const QList<DrawingElement> saved = scatteredDrawing(600);
+        DrawingCanvas fresh(*state, pacer);
+        fresh.paintAhead(saved, kSize, 1.0);
+        c.beforeShow(saved);
+        fresh.setGeometry(kSize, c.dpr); // shown
+        state->loadAnnotations();
+        QImage shown = blank(c.dpr);
+        QPainter painter(&shown);
+        fresh.paint(painter, QRectF(QPointF(0, 0), kSize));
+        EXPECT_EQ(fresh.layersTakenAhead(), c.taken ? 1 : 0);
+        EXPECT_EQ(fresh.cachedCount(), state->elements().size());
+        QImage reference = blank(c.dpr);
+        QPainter referencePainter(&reference);
+        fresh.paintUncached(referencePainter);
+        if (c.dpr == 1.0) {
+            EXPECT_EQ(shown, reference);
+        } else {
+            const AlphaDifference difference(shown, reference);
+            EXPECT_LE(difference.largest, 12);
+            EXPECT_LT(difference.share, 0.01);
+        }
+    }
+}
+
 // A clear keeps the picture it removes for its undo: whatever happened in between, what comes
 // back must be the drawing as it is.
 TEST_F(DrawingCanvasTest, DrawingThatComesBackAfterAClearLooksAsItIs)

@@ -3,12 +3,15 @@
 #include "state/AnnotationFile.h"
 #include "state/DrawingState.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <thread>
@@ -28,6 +31,15 @@ protected:
         file = std::make_unique<AnnotationFile>(dir.path());
         state = std::make_unique<DrawingState>(prefs, clock);
         state->setAnnotationStore(file.get());
+    }
+
+    // Quit once the drawing is on disk and start again, with no canvas shown yet.
+    void startWithoutCanvas()
+    {
+        content();
+        state.reset();
+        file.reset();
+        start();
     }
 
     // Quit (flushing what is pending) and start again, loading as a canvas does when it appears.
@@ -226,6 +238,86 @@ TEST_F(AnnotationSaving, ASaveBeforeTheFirstCanvasWinsOverWhatWasReadAhead)
     EXPECT_EQ(tools(), QList<DrawingTool>{DrawingTool::line}) << "the drawing in memory is the newer one";
     EXPECT_NE(content().indexOf("line"), -1);
     EXPECT_EQ(content().indexOf("pen"), -1);
+}
+
+// What the state announces of the read ahead, counted as the event loop hands it over.
+struct HandOvers {
+    explicit HandOvers(DrawingState& state)
+    {
+        QObject::connect(&state, &DrawingState::savedDrawingReadAhead,
+            [this](const QList<DrawingElement>& elements) { drawings.append(elements); });
+    }
+    QList<QList<DrawingElement>> drawings;
+};
+
+TEST_F(AnnotationSaving, TheReadAheadIsHandedOverAsSoonAsItIsDecodedAndIsWhatTheFirstCanvasLoads)
+{
+    draw(DrawingTool::pen, {{10, 10}, {20, 10}});
+    draw(DrawingTool::arrow, {{1, 1}, {50, 50}});
+    startWithoutCanvas();
+    HandOvers handed(*state);
+    file->waitForReadAheadForTesting();
+    EXPECT_TRUE(handed.drawings.isEmpty()) << "on the event loop, not the reading thread";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(handed.drawings.size(), 1);
+    EXPECT_TRUE(state->elements().isEmpty()) << "handed over, not loaded";
+    const auto snapshots = state->undoStack().size();
+
+    state->loadAnnotations();
+    ASSERT_EQ(tools(), (QList<DrawingTool>{DrawingTool::pen, DrawingTool::arrow}));
+    const QList<DrawingElement>& announced = handed.drawings.first();
+    ASSERT_EQ(announced.size(), 2);
+    for (qsizetype i = 0; i < announced.size(); ++i)
+        EXPECT_EQ(&state->elements().at(i).fields(), &announced.at(i).fields()) << "the very elements, not copies";
+    EXPECT_EQ(state->undoStack().size(), snapshots + 1) << "one undo step";
+    EXPECT_EQ(file->readCount(), 1) << "the file is read once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handed.drawings.size(), 1);
+}
+
+// Only what the next load would return is handed over, and only to a state still there.
+TEST_F(AnnotationSaving, NothingStaleOrEmptyIsHandedOver)
+{
+    struct Case {
+        const char* name;
+        QByteArray file; // empty: no file
+        std::function<void()> beforeTheEventLoop;
+    };
+    ElementFields pen;
+    pen.tool = DrawingTool::pen;
+    pen.points = {{1, 1}, {9, 9}};
+    const QByteArray drawing = AnnotationFile::encode({DrawingElement(pen)});
+    const std::vector<Case> cases{
+        {"a save came first", drawing,
+            [&] {
+                draw(DrawingTool::line, {{1, 1}, {5, 5}});
+            }},
+        {"the first canvas loaded it first", drawing, [&] { state->loadAnnotations(); }},
+        {"the state went first", drawing, [&] { state.reset(); }},
+        {"an empty drawing", "[]", [] {}},
+        {"an unreadable file", "{\"not\": \"a drawing\"}", [] {}},
+        {"no file", {}, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.reset();
+        file.reset();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (!c.file.isEmpty()) {
+            QFile saved(dir.filePath(QStringLiteral("annotations.json")));
+            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+            saved.write(c.file);
+        }
+        start();
+        HandOvers handed(*state);
+        file->waitForReadAheadForTesting();
+        c.beforeTheEventLoop();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(handed.drawings.isEmpty());
+        if (!state)
+            start();
+    }
 }
 
 TEST_F(AnnotationSaving, WithAutoSaveOffNothingIsWrittenOrRead)
