@@ -36,7 +36,8 @@ pass() { echo "ok: $*"; }
 start_xvfb() { # log-folder [WxHxD | screen options]: Xvfb on a display number nobody uses
   # Numbers at random, well above the low ones: a server that takes the lowest free number may
   # take one another test's server is still letting go, and lose its sockets to that server's
-  # clean-up. A server counts as ours once the number's lock holds its pid and it answers.
+  # clean-up. A server counts as ours once the number's lock holds its pid and it answers. It
+  # never resets: a reset when the probe's connection closes refuses whoever connects meanwhile.
   : >"$1/display.txt"
   local screens=("${@:2}") n pid
   ((${#screens[@]})) || screens=(1280x800x24)
@@ -44,7 +45,7 @@ start_xvfb() { # log-folder [WxHxD | screen options]: Xvfb on a display number n
   for _ in $(seq 20); do
     n=$((100 + RANDOM % 900))
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" "${screens[@]}" -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    Xvfb ":$n" "${screens[@]}" -nolisten tcp -noreset >"$1/xvfb.log" 2>&1 &
     pid=$!
     pids+=($pid)
     for _ in $(seq $((300 * patience))); do
