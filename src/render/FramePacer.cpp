@@ -102,8 +102,11 @@ void FramePacer::onTimer()
         emit frameTicked();
         m_inTick = false;
     }
-    if (!m_pending.isEmpty())
+    if (!m_pending.isEmpty()) {
+        m_onTimer = true;
         paintOrWait(now); // a paint at once may have come between: this one waits its frame
+        m_onTimer = false;
+    }
     if (m_frameWanted)
         arm(std::max(now, m_lastTickMs + animationInterval().count()));
 }

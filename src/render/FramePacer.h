@@ -37,6 +37,10 @@ public:
     // Asks for one tick of `frameTicked` at the next animation frame.
     void requestFrame();
     bool isTicking() const { return m_timerArmed; }
+    // True while a paint is due from the pacer's own timer, not from a request: nothing else is
+    // being handled then, so the paint can be made at once instead of in another pass of the
+    // event loop.
+    bool isOnTimer() const { return m_onTimer; }
 
 signals:
     // Paint this now.
@@ -67,4 +71,5 @@ private:
     qint64 m_timerDueMs = 0;
     quint64 m_timerGeneration = 0;
     bool m_inTick = false;
+    bool m_onTimer = false;
 };

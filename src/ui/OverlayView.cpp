@@ -28,6 +28,20 @@ const QColor kHintPink = QColor::fromRgbF(0.91f, 0.16f, 0.6f);
 // Outline and antialiasing room around the selection visuals.
 constexpr double kVisualsMargin = 3;
 
+// One rectangle paints and reaches the X server for less than the many small ones of a stroke's
+// last few samples: their bounding rectangle is painted instead while it is at most twice the
+// area they cover. Far-off changes stay apart.
+QRegion coalesced(const QRegion& region)
+{
+    if (region.rectCount() <= 1)
+        return region;
+    qint64 covered = 0;
+    for (const QRect& rect : region)
+        covered += qint64(rect.width()) * rect.height();
+    const QRect bounds = region.boundingRect();
+    return qint64(bounds.width()) * bounds.height() <= 2 * covered ? QRegion(bounds) : region;
+}
+
 QColor atOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
@@ -68,7 +82,14 @@ OverlayView::OverlayView(
     m_textField->onCancel = [this] { cancelText(); };
 
     connect(m_canvas.get(), &AbstractDrawingCanvas::updateRequested, this, &OverlayView::updateCanvasArea);
-    connect(&m_pacer, &FramePacer::paintDue, this, [this](const QRegion& region) { update(region); });
+    connect(&m_pacer, &FramePacer::paintDue, this, [this](const QRegion& region) {
+        // On its own timer nothing else is under way: painting now spares the event loop a pass,
+        // and its wake-up, for every frame of a drag.
+        if (m_pacer.isOnTimer())
+            repaint(coalesced(region));
+        else
+            update(coalesced(region));
+    });
     connect(&m_state, &DrawingState::selectedToolChanged, this, &OverlayView::handleToolChange);
     connect(&m_state, &DrawingState::selectedElementIDsChanged, this, &OverlayView::updateSelectionArea);
     connect(&m_state, &DrawingState::selectionRubberBandChanged, this, &OverlayView::updateSelectionArea);

@@ -21,6 +21,7 @@ protected:
         QObject::connect(&pacer, &FramePacer::paintDue, [this](const QRegion& region) {
             paints.append(region);
             paintTimes.append(clock.monotonicMs());
+            onTimer.append(pacer.isOnTimer());
         });
         QObject::connect(&pacer, &FramePacer::frameTicked, [this] {
             ++ticks;
@@ -33,6 +34,7 @@ protected:
     FramePacer pacer{clock};
     QList<QRegion> paints;
     QList<qint64> paintTimes;
+    QList<bool> onTimer;
     int ticks = 0;
     std::function<void()> onTick;
 };
@@ -74,6 +76,23 @@ TEST_F(FramePacerTest, AfterAQuietFrameAPaintGoesOutAtOnce)
     clock.advance(1s);
     EXPECT_EQ(paints.size(), 2) << "an empty request paints nothing";
     EXPECT_FALSE(pacer.isTicking());
+}
+
+// The view paints at once only from the pacer's own timer: inside a request it would paint in the
+// middle of whoever asked.
+TEST_F(FramePacerTest, PaintsSayWhetherTheyComeFromThePacersOwnTimer)
+{
+    pacer.requestPaint(QRect(0, 0, 4, 4)); // after a quiet frame: inside the request
+    pacer.requestPaint(QRect(8, 0, 4, 4)); // waits for the next frame's timer
+    clock.advance(17ms);
+    onTick = [&] { pacer.requestPaint(QRect(16, 0, 4, 4)); };
+    pacer.requestFrame();
+    clock.advance(17ms); // an animation tick's paint
+    clock.advance(100ms);
+    pacer.requestPaint(QRect(24, 0, 4, 4));
+    EXPECT_EQ(paintTimes, (QList<qint64>{0, 17, 34, 134}));
+    EXPECT_EQ(onTimer, (QList<bool>{false, true, true, false}));
+    EXPECT_FALSE(pacer.isOnTimer()) << "only while the paint is due";
 }
 
 // 200 samples 4 ms apart, each asking for its own small area.

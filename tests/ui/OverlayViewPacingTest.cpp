@@ -41,6 +41,7 @@ TEST_F(Pacing, AFastDragPaintsOncePerFrameAndKeepsEverySample)
     // 800 ms of drag are 48 frames at 60 Hz.
     EXPECT_LE(counter.paints, 50);
     EXPECT_GE(counter.paints, 40) << "paced to the display, not slower";
+    EXPECT_EQ(counter.fragmented, 0) << "a frame's samples are painted as one rectangle, not one apiece";
     ASSERT_EQ(state->elements().size(), 1);
     EXPECT_EQ(state->elements().first()->points.size(), 201);
     // What the paced paints left on the window (black where nothing is) is the whole drawing.
@@ -73,6 +74,27 @@ TEST_F(Pacing, InkAfterAQuietFrameIsPaintedWithoutWaiting)
     moveTo({280, 100});
     EXPECT_TRUE(inkAt({250, 100})) << "after a pause the next ink is painted at once again";
     release({280, 100});
+}
+
+// The frame's paint is made by the pacer's timer itself, with no further pass of the event loop
+// (which the fixture's flush stands for).
+TEST_F(Pacing, AFramesPaintReachesTheWindowFromThePacersTimer)
+{
+    const auto shownNow = [this](QPointF p) {
+        const auto* store = static_cast<QImage*>(view->backingStore()->paintDevice());
+        return qRed(store->pixel(p.toPoint())) > 200;
+    };
+    advance(1s);
+    press({100, 100});
+    moveTo({160, 100});
+    flush();
+    advance(4ms);
+    moveTo({220, 100});
+    const qint64 before = counter.paints;
+    clock.advance(13ms); // the timers alone: no events are handled
+    EXPECT_EQ(counter.paints, before + 1);
+    EXPECT_TRUE(shownNow({190, 100}));
+    release({220, 100});
 }
 
 } // namespace
