@@ -105,11 +105,14 @@ diagnose() { # pid log
   fi
   echo "---"
 }
-# A program that fell behind (the sanitizers on a loaded machine) still has the input it was sent
-# to work through: wait until it has used under 20 ms of CPU in half a second, or `seconds` pass.
+# The program's own CPU, user and system, summed over its threads in nanoseconds (the first field
+# of each thread's schedstat): utime and stime in /proc/<pid>/stat count 10 ms ticks, too coarse
+# for a drag of 40 ms.
 cpu_us() { # pid: microseconds its threads have run
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d\n", t / 1000}'
 }
+# A program that fell behind (the sanitizers on a loaded machine) still has the input it was sent
+# to work through: wait until it has used under 20 ms of CPU in half a second, or `seconds` pass.
 wait_idle() { # pid seconds
   local before after end=$((SECONDS + $2 * patience))
   before=$(cpu_us "$1")
