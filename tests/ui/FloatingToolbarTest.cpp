@@ -1,6 +1,7 @@
 #include "ui/FloatingToolbar.h"
 
 #include "ToolbarFixture.h"
+#include "support/PaintCounter.h"
 #include "ui/ColorSwatchButton.h"
 #include "ui/IconToolButton.h"
 #include "ui/RegularToolButton.h"
@@ -134,6 +135,40 @@ TEST_F(FloatingToolbarTest, UndoAndRedoFollowTheHistory)
     EXPECT_EQ(state.elements().size(), 1);
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_TRUE(undo->isEnabled());
+}
+
+// A stroke being drawn, and a selection being moved, change the drawing with every pointer event:
+// the history buttons repaint only when what they show changes.
+TEST_F(FloatingToolbarTest, HistoryButtonsRepaintOnlyWhenTheHistoryChanges)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar.get()));
+    ASSERT_TRUE(state.canUndo()) << "the state starts with one snapshot";
+    QApplication::processEvents();
+    PaintCounter undoPaints;
+    PaintCounter redoPaints;
+    toolbar->undoButton()->installEventFilter(&undoPaints);
+    toolbar->redoButton()->installEventFilter(&redoPaints);
+
+    state.startDrawing({10, 10});
+    for (int i = 1; i <= 100; ++i) {
+        state.continueDrawing({10.0 + i, 10 + (i % 3)});
+        QApplication::processEvents();
+    }
+    state.finishStroke();
+    state.setSelectedElementIDs({state.elements().last()->id});
+    state.beginMoveGesture();
+    for (int i = 0; i < 100; ++i) {
+        state.moveSelected({1, 0});
+        QApplication::processEvents();
+    }
+    state.endMoveGesture();
+    QApplication::processEvents();
+    EXPECT_EQ(state.elements().last()->points.first(), QPointF(110, 10));
+    EXPECT_EQ(undoPaints.paints + redoPaints.paints, 0) << "200 changes of the drawing, none of what can be undone";
+
+    state.undo();
+    QApplication::processEvents();
+    EXPECT_GE(redoPaints.paints, 1) << "redo has become available";
 }
 
 TEST_F(FloatingToolbarTest, LiftedCoverEnablesRedo)
