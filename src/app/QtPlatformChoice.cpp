@@ -2,9 +2,11 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <utility>
 
 std::optional<QByteArray> QtPlatformChoice::forced(const QByteArray& display, const QByteArray& qpaPlatform)
 {
@@ -14,16 +16,27 @@ std::optional<QByteArray> QtPlatformChoice::forced(const QByteArray& display, co
 }
 
 namespace {
-bool g_shmOffByUs = false;
-}
+
+// Set for Qt alone, each unless the user set it.
+constexpr const char* kForQtOnly[] = {
+    // The backing store's shared-memory image makes Qt wait for the X server once a frame before
+    // it paints again; what a drag repaints is small enough to send over the socket.
+    "QT_XCB_NO_MITSHM",
+    // Qt's own event loop: GLib's takes more locks and system calls for each batch of X events
+    // the xcb reader thread hands over, and a drag is one batch per pointer motion.
+    "QT_NO_GLIB",
+};
+QList<QByteArray> g_setByUs;
+
+} // namespace
 
 bool QtPlatformChoice::apply()
 {
-    // The backing store's shared-memory image makes Qt wait for the X server once a frame
-    // before it paints again; what a drag repaints is small enough to send over the socket.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
-        qputenv("QT_XCB_NO_MITSHM", "1");
-        g_shmOffByUs = true;
+    for (const char* name : kForQtOnly) {
+        if (!qEnvironmentVariableIsSet(name)) {
+            qputenv(name, "1");
+            g_setByUs.append(name);
+        }
     }
     const QByteArray display = qgetenv("DISPLAY");
     const auto platform = forced(display, qgetenv("QT_QPA_PLATFORM"));
@@ -44,8 +57,7 @@ bool QtPlatformChoice::apply()
 
 void QtPlatformChoice::started()
 {
-    // Read as the X connection opens; programs we start get their own choice back.
-    if (g_shmOffByUs)
-        qunsetenv("QT_XCB_NO_MITSHM");
-    g_shmOffByUs = false;
+    // Read as the X connection and the event loop start; programs we start get their own choice back.
+    for (const QByteArray& name : std::exchange(g_setByUs, {}))
+        qunsetenv(name.constData());
 }

@@ -32,7 +32,9 @@ void SettingsColorWell::openPicker()
         m_picker->setAttribute(Qt::WA_DeleteOnClose);
         m_picker->setPalette(SettingsStyle::darkPalette());
         m_picker->setWindowTitle(QStringLiteral("Colors"));
-        m_picker->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons);
+        // A desktop's own dialog would want GLib's event loop, which Markora does not run.
+        m_picker->setOptions(
+            QColorDialog::ShowAlphaChannel | QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
         connect(m_picker.data(), &QColorDialog::currentColorChanged, this, [this](const QColor& picked) {
             if (picked.isValid())
                 emit colorPicked(picked);
