@@ -151,7 +151,7 @@ TEST_F(FloatingToolbarTest, HistoryButtonsRepaintOnlyWhenTheHistoryChanges)
 
     state.startDrawing({10, 10});
     for (int i = 1; i <= 100; ++i) {
-        state.continueDrawing({10.0 + i, 10 + (i % 3)});
+        state.continueDrawing({10.0 + i, 10.0 + (i % 3)});
         QApplication::processEvents();
     }
     state.finishStroke();

@@ -81,8 +81,8 @@ TEST_F(Pacing, InkAfterAQuietFrameIsPaintedWithoutWaiting)
 TEST_F(Pacing, AFramesPaintReachesTheWindowFromThePacersTimer)
 {
     const auto shownNow = [this](QPointF p) {
-        const auto* store = static_cast<QImage*>(view->backingStore()->paintDevice());
-        return qRed(store->pixel(p.toPoint())) > 200;
+        const auto* backing = static_cast<QImage*>(view->backingStore()->paintDevice());
+        return qRed(backing->pixel(p.toPoint())) > 200;
     };
     advance(1s);
     press({100, 100});
