@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+extern const char* const kMarkoraDefaultBuildDir;
+
 int main(int argc, char** argv)
 {
     // Widget and painter tests need an application; offscreen unless the caller chose a platform.
@@ -9,7 +11,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Look tests leave their pictures in the build folder.
     if (qEnvironmentVariableIsEmpty("MARKORA_BUILD_DIR"))
-        qputenv("MARKORA_BUILD_DIR", MARKORA_DEFAULT_BUILD_DIR);
+        qputenv("MARKORA_BUILD_DIR", kMarkoraDefaultBuildDir);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
