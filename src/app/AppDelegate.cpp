@@ -9,6 +9,7 @@
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
+#include "state/EditingCommands.h"
 #include "state/KeyText.h"
 #include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
@@ -153,11 +154,13 @@ void AppDelegate::setupMenuBarItem()
     m_statusItem->setImage(icon.systemImage, QStringLiteral("Markora"), icon.disabled);
 
     m_menu = std::make_unique<QMenu>();
-    const auto withKeys = [](const char* title, const QString& keys) {
-        return QStringLiteral("%1 (%2)").arg(QLatin1String(title), KeyNames::text(keys));
+    const auto withKeys = [](const QString& title, const QString& keys) {
+        return QStringLiteral("%1 (%2)").arg(title, KeyNames::text(keys));
     };
-    m_menu->addAction(withKeys("Toggle Overlay", QStringLiteral("⌘⇧P")), this, [this] { toggleOverlay(); });
-    m_menu->addAction(withKeys("Whiteboard Canvas", QStringLiteral("⌘W")), this, [this] { toggleWhiteboardMode(); });
+    m_menu->addAction(
+        withKeys(QStringLiteral("Toggle Overlay"), QStringLiteral("⌘⇧P")), this, [this] { toggleOverlay(); });
+    m_menu->addAction(withKeys(commandTitle(EditingCommand::whiteboard), commandKeyText(EditingCommand::whiteboard)),
+        this, [this] { toggleWhiteboardMode(); });
     m_menu->addSeparator();
     m_menu->addAction(
         QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,")), this, [this] { openSettings(); });

@@ -4,11 +4,11 @@
 #include "app/LiftedCaptureController.h"
 
 #include "platform/AccessibilityTrust.h"
-#include "platform/KeyCodes.h"
 #include "platform/KeyMonitor.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/DrawingState.h"
+#include "state/EditingCommands.h"
 #include "state/InteractionModeManager.h"
 #include "state/KeyText.h"
 #include "state/ShortcutNames.h"
@@ -250,32 +250,35 @@ void OverlayKeyboard::registerToolHotkeys()
             ShortcutNames::tool(tool));
     }
 
-    struct Editing {
-        quint32 code;
-        KeyModifiers modifiers;
-        void (OverlayKeyboard::*action)();
-        const char* id;
-        const char* description;
-    };
     // Already on a later turn: the hotkey service queued the call.
-    static const Editing kEditing[] = {
-        {KeyCodes::z, KeyModifier::command, &OverlayKeyboard::editUndo, "undo", "Undo"},
-        {KeyCodes::z, KeyModifier::command | KeyModifier::shift, &OverlayKeyboard::editRedo, "redo", "Redo"},
-        {KeyCodes::deleteBackward, KeyModifier::command, &OverlayKeyboard::editClearAll, "clear-all",
-            "Clear all drawings"},
-        {KeyCodes::escape, KeyModifier::command, &OverlayKeyboard::editToggleMode, "toggle-mode",
-            "Toggle draw / interact"},
-        {KeyCodes::w, KeyModifier::command, &OverlayKeyboard::whiteboardFlip, "whiteboard", "Whiteboard Canvas"},
-        {KeyCodes::equals, KeyModifier::command, &OverlayKeyboard::editSizeUp, "size-up", "Increase size"},
-        {KeyCodes::minus, KeyModifier::command, &OverlayKeyboard::editSizeDown, "size-down", "Decrease size"},
-    };
-    for (const Editing& e : kEditing)
-        m_toolHotkeyManager->registerHotkey(e.code, e.modifiers,
-            [this, action = e.action] {
+    for (const EditingCommandInfo& editing : kEditingCommands)
+        m_toolHotkeyManager->registerHotkey(
+            editing.code, editing.modifiers,
+            [this, command = editing.command] {
                 if (m_windows.shown())
-                    (this->*action)();
+                    runEditing(command);
             },
-            {QString::fromLatin1(e.id), QString::fromUtf8(e.description)});
+            ShortcutNames::editing(editing.command));
+}
+
+void OverlayKeyboard::runEditing(EditingCommand command)
+{
+    switch (command) {
+    case EditingCommand::undo:
+        return editUndo();
+    case EditingCommand::redo:
+        return editRedo();
+    case EditingCommand::clearAll:
+        return editClearAll();
+    case EditingCommand::toggleMode:
+        return editToggleMode();
+    case EditingCommand::whiteboard:
+        return whiteboardFlip();
+    case EditingCommand::sizeUp:
+        return editSizeUp();
+    case EditingCommand::sizeDown:
+        return editSizeDown();
+    }
 }
 
 void OverlayKeyboard::editUndo()

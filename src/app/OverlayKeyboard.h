@@ -12,6 +12,7 @@
 
 class AccessibilityTrust;
 class DrawingState;
+enum class EditingCommand;
 class GlobalHotkeyManager;
 class InteractionModeManager;
 class LiftedCaptureController;
@@ -61,6 +62,7 @@ private:
     void runDeleteRule();
     DeleteOutcome deleteOutcome() const;
     void sizeKey(bool up);
+    void runEditing(EditingCommand command);
     void editUndo();
     void editRedo();
     void editClearAll();

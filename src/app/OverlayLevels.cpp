@@ -1,6 +1,7 @@
 #include "app/OverlayLevels.h"
 
 #include "platform/WindowLevel.h"
+#include "ui/ToolUiInfo.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ int canvasLevel(InteractionMode mode, DrawingTool tool, bool ownWindowsAbove)
 
 bool canvasIgnoresMouse(InteractionMode mode, DrawingTool tool)
 {
-    return mode == InteractionMode::interact || tool == DrawingTool::cursor;
+    return mode == InteractionMode::interact || toolUiInfo(tool).clicksThrough;
 }
 
 QRect toolbarFrame(const QRect& mainScreen)

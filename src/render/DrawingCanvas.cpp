@@ -39,7 +39,7 @@ void DrawingCanvas::setGeometry(QSize size, double devicePixelRatio)
 
 bool DrawingCanvas::isCacheable(const DrawingElement& element) const
 {
-    if (element->tool == DrawingTool::laserPointer)
+    if (fadesAway(element->tool))
         return false;
     const auto temp = m_state.tempElementID();
     return !(temp && element->id == *temp);
@@ -379,7 +379,7 @@ void DrawingCanvas::paint(QPainter& painter, const QRectF& area, Base base)
     bool saved = false;
     for (qsizetype i = m_inLayer.size(); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
-        if (element->tool == DrawingTool::laserPointer && !now.isValid())
+        if (fadesAway(element->tool) && !now.isValid())
             now = m_scheduler.now();
         // The preview's bounds are kept up to date as it grows; measuring them is a walk over its points.
         const bool known = i == elements.size() - 1 && !m_lastPreviewId.isNull() && element->id == m_lastPreviewId;
@@ -437,7 +437,7 @@ bool DrawingCanvas::hasFadingLaser() const
     const QList<DrawingElement>& elements = m_state.elements();
     for (qsizetype i = std::min(m_inLayer.size(), elements.size()); i < elements.size(); ++i) {
         const DrawingElement& element = elements.at(i);
-        if (element->tool != DrawingTool::laserPointer)
+        if (!fadesAway(element->tool))
             continue;
         if (!now.isValid())
             now = m_scheduler.now();
@@ -461,7 +461,7 @@ void DrawingCanvas::onFrame()
     QRectF lasers;
     const QList<DrawingElement>& elements = m_state.elements();
     for (qsizetype i = std::min(m_inLayer.size(), elements.size()); i < elements.size(); ++i)
-        if (elements.at(i)->tool == DrawingTool::laserPointer)
+        if (fadesAway(elements.at(i)->tool))
             lasers = lasers.united(ElementPainter::paintBounds(elements.at(i)));
     if (!lasers.isEmpty())
         emit updateRequested(lasers);

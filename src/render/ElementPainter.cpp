@@ -193,8 +193,6 @@ void drawStroke(QPainter& painter, const ElementFields& e, const QRectF& within)
 
 void drawMarker(QPainter& painter, const ElementFields& e, const QRectF& within)
 {
-    if (e.points.size() < 2)
-        return;
     const double reach = e.thickness * 0.7 + kClipSlack;
     for (const MarkerPass& pass : kMarkerPasses)
         painter.strokePath(polylineWithin(e.points, {pass.dx, pass.dy}, within, reach),
@@ -262,22 +260,32 @@ void drawDotPen(QPainter& painter, const ElementFields& e, const QRectF& within)
     painter.fillPath(dots, color);
 }
 
+// The pointed shapes' corners are rounded; the rectangle's stay square.
+Qt::PenJoinStyle outlineJoin(ShapeOutline outline)
+{
+    switch (outline) {
+    case ShapeOutline::triangle:
+    case ShapeOutline::diamond:
+        return Qt::RoundJoin;
+    case ShapeOutline::none:
+    case ShapeOutline::rectangle:
+    case ShapeOutline::ellipse:
+        break;
+    }
+    return Qt::MiterJoin;
+}
+
 void drawClosedShape(QPainter& painter, const ElementFields& e)
 {
-    if (e.points.size() < 2)
-        return;
     const QRectF box = QRectF(e.points.first(), e.points.last()).normalized();
     const QPainterPath path = closedShapePath(e.tool, box);
     if (e.isFilled)
         painter.fillPath(path, withAlpha(e.color, e.opacity * 0.3));
-    const bool roundJoin = e.tool == DrawingTool::triangle || e.tool == DrawingTool::diamond;
-    painter.strokePath(path, strokePen(e.color, e.thickness, Qt::FlatCap, roundJoin ? Qt::RoundJoin : Qt::MiterJoin));
+    painter.strokePath(path, strokePen(e.color, e.thickness, Qt::FlatCap, outlineJoin(toolPaintRule(e.tool).outline)));
 }
 
 void drawArrow(QPainter& painter, const ElementFields& e)
 {
-    if (e.points.size() < 2)
-        return;
     const QPointF a = e.points.first(), b = e.points.last();
     const auto [h1, h2] = ElementPainter::arrowHead(a, b, e.thickness);
     QPainterPath path(a);
@@ -291,8 +299,6 @@ void drawArrow(QPainter& painter, const ElementFields& e)
 
 void drawLine(QPainter& painter, const ElementFields& e)
 {
-    if (e.points.size() < 2)
-        return;
     QPainterPath path(e.points.first());
     path.lineTo(e.points.last());
     painter.strokePath(path, strokePen(e.color, e.thickness, Qt::RoundCap, Qt::MiterJoin));
@@ -420,7 +426,7 @@ void ElementPainter::paintElement(
     QPainter& painter, const DrawingElement& element, const QDateTime& now, const QRectF& within)
 {
     const ElementFields& e = element.fields();
-    if (e.points.isEmpty())
+    if (e.points.size() < pointsToPaint(paintRule(e.tool)))
         return;
     switch (paintRule(e.tool)) {
     case PaintRule::smoothedStroke:

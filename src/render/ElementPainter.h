@@ -88,6 +88,27 @@ constexpr PaintRule paintRule(DrawingTool tool)
     return toolPaintRule(tool).rule;
 }
 
+// The points an element needs before its rule paints anything: the marker's passes, shapes,
+// arrows and lines run from the first point to another.
+constexpr qsizetype pointsToPaint(PaintRule rule)
+{
+    switch (rule) {
+    case PaintRule::markerPasses:
+    case PaintRule::closedShape:
+    case PaintRule::arrow:
+    case PaintRule::line:
+        return 2;
+    case PaintRule::smoothedStroke:
+    case PaintRule::blurLayers:
+    case PaintRule::laserGlow:
+    case PaintRule::dottedStroke:
+    case PaintRule::text:
+    case PaintRule::nothing:
+        break;
+    }
+    return 1;
+}
+
 // How each element looks: shared by the canvas and by export.
 class ElementPainter {
 public:

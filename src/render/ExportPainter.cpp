@@ -59,7 +59,7 @@ void drawBox(QPainter& p, const DrawingElement& element)
     if (e.points.size() < 2)
         return;
     QPainterPath outline;
-    if (e.tool == DrawingTool::ellipse)
+    if (toolPaintRule(e.tool).outline == ShapeOutline::ellipse)
         outline.addEllipse(ExportPainter::shapeRect(element));
     else
         outline.addRect(ExportPainter::shapeRect(element));

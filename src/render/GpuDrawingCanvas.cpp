@@ -105,8 +105,8 @@ qsizetype GpuDrawingCanvas::cacheableCount() const
     const QList<DrawingElement>& elements = m_state.elements();
     const auto temp = m_state.tempElementID();
     qsizetype count = 0;
-    while (count < elements.size() && elements.at(count)->tool != DrawingTool::laserPointer
-        && !(temp && elements.at(count)->id == *temp))
+    while (
+        count < elements.size() && !fadesAway(elements.at(count)->tool) && !(temp && elements.at(count)->id == *temp))
         ++count;
     return count;
 }
@@ -116,7 +116,7 @@ QRectF GpuDrawingCanvas::fadingLaserArea() const
     QRectF area;
     QDateTime now;
     for (const DrawingElement& element : m_state.elements()) {
-        if (element->tool != DrawingTool::laserPointer)
+        if (!fadesAway(element->tool))
             continue;
         if (!now.isValid())
             now = m_scheduler.now();

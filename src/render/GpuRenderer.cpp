@@ -433,7 +433,7 @@ void GpuRenderer::render(const QList<DrawingElement>& elements, QSize viewportSi
         if (!drawsOnGpu(e.tool))
             continue;
         // A one-point marker paints nothing, as in the vector renderer; a faded laser neither.
-        if (e.points.isEmpty() || (e.tool == DrawingTool::marker && e.points.size() < 2))
+        if (e.points.size() < pointsToPaint(paintRule(e.tool)))
             continue;
         b.uniforms = uniforms(e, now);
         if (b.uniforms.block == GpuUniforms::Block::laser && b.uniforms.floatAt(0) <= 0)

@@ -54,9 +54,9 @@ bool boxesMeet(const QRectF& box, const QRectF& band)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
-bool isLaser(const DrawingElement& element)
+bool isFading(const DrawingElement& element)
 {
-    return element->tool == DrawingTool::laserPointer;
+    return fadesAway(element->tool);
 }
 
 } // namespace
@@ -264,7 +264,7 @@ void DrawingState::finishStroke()
     announceHistory();
     if (element->tool == DrawingTool::blurBrush)
         emit applyBlurEffect(element);
-    else if (element->tool == DrawingTool::laserPointer)
+    else if (fadesAway(element->tool))
         scheduleLaserPointerFade(element);
     saveAnnotations();
 }
@@ -454,8 +454,8 @@ void DrawingState::redo()
 // it back with no removal scheduled.
 void DrawingState::restoreSnapshot(QList<DrawingElement> snapshot)
 {
-    if (std::any_of(snapshot.cbegin(), snapshot.cend(), isLaser))
-        snapshot.removeIf(isLaser);
+    if (std::any_of(snapshot.cbegin(), snapshot.cend(), isFading))
+        snapshot.removeIf(isFading);
     setElements(std::move(snapshot), ElementsChange::replaced);
     announceHistory();
     saveAnnotations();

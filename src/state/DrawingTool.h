@@ -67,6 +67,7 @@ struct DrawingToolInfo {
     bool straightLineAssist;
     bool fillable;
     bool saved;
+    bool fades; // looks older by the frame and is gone in seconds; an undo never brings it back
     std::string_view sizeIcon;
     std::string_view sizeCaption;
     HitShape hitShape;
@@ -75,26 +76,26 @@ struct DrawingToolInfo {
 
 // clang-format off
 inline constexpr std::array<DrawingToolInfo, kDrawingToolCount> kDrawingTools{{
-    {DrawingTool::pen,          "pen",          "Pen",           "pencil",          "Smooth drawing with pressure sensitivity",               1.0, false, false, true,  "pencil.tip",      "SIZE", HitShape::path, ElementExtra::none},
-    {DrawingTool::highlighter,  "highlighter",  "Highlighter",   "highlighter",     "Semi-transparent highlighting",                          0.4, false, false, true,  "highlighter",     "FILL", HitShape::path, ElementExtra::none},
-    {DrawingTool::eraser,       "eraser",       "Eraser",        "eraser",          "Remove annotations",                                     1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
-    {DrawingTool::marker,       "marker",       "Marker",        "paintbrush",      "Textured marker with realistic blending",                0.8, false, false, true,  "paintbrush",      "SIZE", HitShape::path, ElementExtra::markerTexture},
-    {DrawingTool::blurBrush,    "blurBrush",    "Blur Brush",    "camera.filters",  "Soft airbrush for emphasis and focus",                   0.6, false, false, true,  "camera.filters",  "BLUR", HitShape::path, ElementExtra::blurRadius},
-    {DrawingTool::laserPointer, "laserPointer", "Laser Pointer", "laser.burst",     "Animated pointer for presentations",                     1.0, false, false, false, "laser.burst",     "GLOW", HitShape::path, ElementExtra::laserGlow},
-    {DrawingTool::dotPen,       "dotPen",       "Dot Pen",       "circle.dotted",   "Dotted drawing like math diagrams",                      1.0, false, false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
-    {DrawingTool::cutMove,      "cutMove",      "Cut & Move",    "scissors",        "Select an area and drag annotations to a new position",  1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
-    {DrawingTool::rectangle,    "rectangle",    "Rectangle",     "rectangle",       "Draw rectangular shapes",                                1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
-    {DrawingTool::ellipse,      "ellipse",      "Ellipse",       "circle",          "Draw circular and oval shapes",                          1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
-    {DrawingTool::triangle,     "triangle",     "Triangle",      "triangle",        "Draw triangle shapes",                                   1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
-    {DrawingTool::diamond,      "diamond",      "Diamond",       "diamond",         "Draw diamond shapes",                                    1.0, true,  true,  true,  "",                "",     HitShape::box,  ElementExtra::none},
-    {DrawingTool::arrow,        "arrow",        "Arrow",         "arrow.right",     "Draw arrows with arrowheads",                            1.0, true,  false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
-    {DrawingTool::line,         "line",         "Line",          "line.diagonal",   "Draw straight lines",                                    1.0, true,  false, true,  "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
-    {DrawingTool::text,         "text",         "Text",          "textformat",      "Add text labels",                                        1.0, false, false, true,  "textformat.size", "FONT", HitShape::box,  ElementExtra::none},
-    {DrawingTool::stamp,        "stamp",        "Stamp",         "stamp",           "Insert predefined stamps",                               1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
-    {DrawingTool::magnifier,    "magnifier",    "Magnifier",     "magnifyingglass", "Magnify screen areas",                                   1.0, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
-    {DrawingTool::spotlight,    "spotlight",    "Spotlight",     "rays",            "Spotlight effect for presentations",                     1.0, false, false, false, "rays",            "SIZE", HitShape::path, ElementExtra::none},
-    {DrawingTool::select,       "select",       "Select",        "lasso",           "Select and move annotations",                            1.0, false, false, true,  "",                "",     HitShape::path, ElementExtra::none},
-    {DrawingTool::cursor,       "cursor",       "Cursor",        "cursorarrow",     "Click through to apps behind the overlay",               1.0, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::pen,          "pen",          "Pen",           "pencil",          "Smooth drawing with pressure sensitivity",               1.0, false, false, true,  false, "pencil.tip",      "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::highlighter,  "highlighter",  "Highlighter",   "highlighter",     "Semi-transparent highlighting",                          0.4, false, false, true,  false, "highlighter",     "FILL", HitShape::path, ElementExtra::none},
+    {DrawingTool::eraser,       "eraser",       "Eraser",        "eraser",          "Remove annotations",                                     1.0, false, false, true,  false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::marker,       "marker",       "Marker",        "paintbrush",      "Textured marker with realistic blending",                0.8, false, false, true,  false, "paintbrush",      "SIZE", HitShape::path, ElementExtra::markerTexture},
+    {DrawingTool::blurBrush,    "blurBrush",    "Blur Brush",    "camera.filters",  "Soft airbrush for emphasis and focus",                   0.6, false, false, true,  false, "camera.filters",  "BLUR", HitShape::path, ElementExtra::blurRadius},
+    {DrawingTool::laserPointer, "laserPointer", "Laser Pointer", "laser.burst",     "Animated pointer for presentations",                     1.0, false, false, false, true,  "laser.burst",     "GLOW", HitShape::path, ElementExtra::laserGlow},
+    {DrawingTool::dotPen,       "dotPen",       "Dot Pen",       "circle.dotted",   "Dotted drawing like math diagrams",                      1.0, false, false, true,  false, "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::cutMove,      "cutMove",      "Cut & Move",    "scissors",        "Select an area and drag annotations to a new position",  1.0, false, false, true,  false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::rectangle,    "rectangle",    "Rectangle",     "rectangle",       "Draw rectangular shapes",                                1.0, true,  true,  true,  false, "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::ellipse,      "ellipse",      "Ellipse",       "circle",          "Draw circular and oval shapes",                          1.0, true,  true,  true,  false, "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::triangle,     "triangle",     "Triangle",      "triangle",        "Draw triangle shapes",                                   1.0, true,  true,  true,  false, "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::diamond,      "diamond",      "Diamond",       "diamond",         "Draw diamond shapes",                                    1.0, true,  true,  true,  false, "",                "",     HitShape::box,  ElementExtra::none},
+    {DrawingTool::arrow,        "arrow",        "Arrow",         "arrow.right",     "Draw arrows with arrowheads",                            1.0, true,  false, true,  false, "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::line,         "line",         "Line",          "line.diagonal",   "Draw straight lines",                                    1.0, true,  false, true,  false, "line.diagonal",   "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::text,         "text",         "Text",          "textformat",      "Add text labels",                                        1.0, false, false, true,  false, "textformat.size", "FONT", HitShape::box,  ElementExtra::none},
+    {DrawingTool::stamp,        "stamp",        "Stamp",         "stamp",           "Insert predefined stamps",                               1.0, false, false, true,  false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::magnifier,    "magnifier",    "Magnifier",     "magnifyingglass", "Magnify screen areas",                                   1.0, false, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::spotlight,    "spotlight",    "Spotlight",     "rays",            "Spotlight effect for presentations",                     1.0, false, false, false, false, "rays",            "SIZE", HitShape::path, ElementExtra::none},
+    {DrawingTool::select,       "select",       "Select",        "lasso",           "Select and move annotations",                            1.0, false, false, true,  false, "",                "",     HitShape::path, ElementExtra::none},
+    {DrawingTool::cursor,       "cursor",       "Cursor",        "cursorarrow",     "Click through to apps behind the overlay",               1.0, false, false, false, false, "",                "",     HitShape::path, ElementExtra::none},
 }};
 // clang-format on
 
@@ -129,6 +130,10 @@ constexpr bool isFillable(DrawingTool tool)
 constexpr bool isSavedTool(DrawingTool tool)
 {
     return toolInfo(tool).saved;
+}
+constexpr bool fadesAway(DrawingTool tool)
+{
+    return toolInfo(tool).fades;
 }
 constexpr bool hasAdjustableSize(DrawingTool tool)
 {

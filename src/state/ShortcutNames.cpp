@@ -16,6 +16,11 @@ HotkeyName tool(DrawingTool tool)
     return {QStringLiteral("tool-") + rawValue(tool), displayName(tool) + QStringLiteral(": ") + description(tool)};
 }
 
+HotkeyName editing(EditingCommand command)
+{
+    return {QString::fromLatin1(editingCommandInfo(command).id), commandTitle(command)};
+}
+
 QString shownKeys(const QString& id, const QString& storedText)
 {
     const auto trigger = HotkeyTriggers::shared().trigger(id);

@@ -2,6 +2,7 @@
 
 #include "platform/HotkeyGrabber.h"
 #include "state/DrawingTool.h"
+#include "state/EditingCommands.h"
 
 #include <QString>
 
@@ -10,6 +11,7 @@ namespace ShortcutNames {
 
 HotkeyName toggleOverlay();
 HotkeyName tool(DrawingTool tool);
+HotkeyName editing(EditingCommand command);
 
 // What a key badge shows for the shortcut `id` stored as `storedText`: the stored text, or the
 // desktop's own trigger where the user picked other keys there.

@@ -2,6 +2,7 @@
 
 #include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
+#include "state/EditingCommands.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/BrandStyle.h"
 #include "ui/ColorSwatchButton.h"
@@ -261,12 +262,14 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
     m_minimize = minimize;
     connect(
         minimize, &QAbstractButton::clicked, this, [this] { m_interactionMode.switchTo(InteractionMode::interact); });
-    toolTooltip(minimize, QStringLiteral("Minimize"), QStringLiteral("⌘⎋"));
+    // From draw mode the mode key minimizes.
+    const QString modeKeys = commandKeyText(EditingCommand::toggleMode);
+    toolTooltip(minimize, QStringLiteral("Minimize"), modeKeys);
 
     m_mode = new ModeButton(interactionMode, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this] { m_interactionMode.toggleMode(); });
     toolTooltip(
-        m_mode, [this] { return modeButtonTooltip(); }, [] { return QStringLiteral("⌘⎋"); });
+        m_mode, [this] { return modeButtonTooltip(); }, [modeKeys] { return modeKeys; });
 
     const ToolKeyText keys = [this](DrawingTool tool) { return m_keyText ? m_keyText(tool) : QString(); };
     for (DrawingTool tool : {DrawingTool::select, DrawingTool::cursor})
@@ -286,11 +289,11 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
 
     const QColor white(Qt::white);
     m_undo = new IconToolButton(
-        QStringLiteral("arrow.uturn.backward"), white, QStringLiteral("Undo"), QStringLiteral("⌘Z"),
-        [this] { m_drawingState.undo(); }, this);
+        QStringLiteral("arrow.uturn.backward"), white, commandTitle(EditingCommand::undo),
+        commandKeyText(EditingCommand::undo), [this] { m_drawingState.undo(); }, this);
     m_redo = new IconToolButton(
-        QStringLiteral("arrow.uturn.forward"), white, QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"),
-        [this] { m_drawingState.redo(); }, this);
+        QStringLiteral("arrow.uturn.forward"), white, commandTitle(EditingCommand::redo),
+        commandKeyText(EditingCommand::redo), [this] { m_drawingState.redo(); }, this);
 
     m_export = new ExportMenuButton(this);
     toolTooltip(m_export, QStringLiteral("Export canvas"));
@@ -306,9 +309,10 @@ FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeMana
     connect(m_export, &QAbstractButton::clicked, this,
         [this] { m_exportMenu->popup(m_export->mapToGlobal(QPoint(0, m_export->height()))); });
 
+    // A shorter title than the command's: the bubble sits beside the button it names.
     m_clear = new IconToolButton(
-        QStringLiteral("trash"), ToolbarLook::shared().alert(), QStringLiteral("Clear all"), QStringLiteral("⌘⌫"),
-        [this] { m_drawingState.clearAll(); }, this);
+        QStringLiteral("trash"), ToolbarLook::shared().alert(), QStringLiteral("Clear all"),
+        commandKeyText(EditingCommand::clearAll), [this] { m_drawingState.clearAll(); }, this);
 
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &FloatingToolbar::updatePalette);
     connect(&drawingState, &DrawingState::historyChanged, this, &FloatingToolbar::updateHistory);

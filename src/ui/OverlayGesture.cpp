@@ -182,7 +182,7 @@ void OverlayGesture::handleSelectionChanged(QPointF location)
             = box && s.x() >= box->left() && s.x() < box->right() && s.y() >= box->top() && s.y() < box->bottom();
         if (insideBox) {
             m_selAction = SelAction{SelAction::Kind::moving, s};
-        } else if (m_routeTool == DrawingTool::cutMove) {
+        } else if (toolUiInfo(m_routeTool).lifts) {
             m_state.setSelectedElementIDs({});
             m_state.setSelectionRubberBand(QRectF(s, QSizeF(0, 0)));
             m_selAction = SelAction{SelAction::Kind::rubberBanding, {}};
@@ -217,7 +217,7 @@ void OverlayGesture::handleSelectionEnded(bool released)
 {
     if (m_selAction && m_selAction->kind == SelAction::Kind::rubberBanding) {
         if (const auto band = m_state.selectionRubberBand(); band && released) {
-            if (m_routeTool == DrawingTool::cutMove) {
+            if (toolUiInfo(m_routeTool).lifts) {
                 if (band->width() > kCaptureMinimum && band->height() > kCaptureMinimum)
                     emit liftRequested(*band);
             } else {

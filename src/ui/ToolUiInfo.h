@@ -30,31 +30,33 @@ struct ToolUiInfo {
     QPoint hotSpot; // points from the image's top-left corner, for drawn cursors
     bool mirrored; // scissors cut from the other side
     bool usesPalette; // the toolbar's palette is dimmed and takes no clicks otherwise
+    bool lifts; // its band lifts the area out as a panel rather than picking what lies in it
+    bool clicksThrough; // the canvas lets the mouse through to the apps behind it
     ToolDrag drag;
 };
 
 // clang-format off
 inline constexpr std::array<ToolUiInfo, kDrawingToolCount> kToolUi{{
-    {DrawingTool::pen,          CursorKind::symbol,    {14, 30}, false, true,  ToolDrag::stroke}, // the tip, bottom left
-    {DrawingTool::highlighter,  CursorKind::symbol,    {14, 30}, false, true,  ToolDrag::stroke},
-    {DrawingTool::eraser,       CursorKind::symbol,    {22, 22}, false, false, ToolDrag::eraser},
-    {DrawingTool::marker,       CursorKind::symbol,    {14, 30}, false, true,  ToolDrag::stroke},
-    {DrawingTool::blurBrush,    CursorKind::symbol,    {14, 30}, false, true,  ToolDrag::stroke},
-    {DrawingTool::laserPointer, CursorKind::symbol,    {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::dotPen,       CursorKind::symbol,    {14, 30}, false, true,  ToolDrag::stroke},
-    {DrawingTool::cutMove,      CursorKind::symbol,    {16, 16}, true,  false, ToolDrag::selection},
-    {DrawingTool::rectangle,    CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::ellipse,      CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::triangle,     CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::diamond,      CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::arrow,        CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::line,         CursorKind::crosshair, {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::text,         CursorKind::iBeam,     {0, 0},   false, true,  ToolDrag::text},
-    {DrawingTool::stamp,        CursorKind::symbol,    {22, 22}, false, true,  ToolDrag::stroke},
-    {DrawingTool::magnifier,    CursorKind::symbol,    {22, 22}, false, false, ToolDrag::stroke},
-    {DrawingTool::spotlight,    CursorKind::symbol,    {22, 22}, false, false, ToolDrag::spotlight},
-    {DrawingTool::select,       CursorKind::arrow,     {0, 0},   false, false, ToolDrag::selection},
-    {DrawingTool::cursor,       CursorKind::arrow,     {0, 0},   false, false, ToolDrag::stroke},
+    {DrawingTool::pen,          CursorKind::symbol,    {14, 30}, false, true,  false, false, ToolDrag::stroke}, // the tip, bottom left
+    {DrawingTool::highlighter,  CursorKind::symbol,    {14, 30}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::eraser,       CursorKind::symbol,    {22, 22}, false, false, false, false, ToolDrag::eraser},
+    {DrawingTool::marker,       CursorKind::symbol,    {14, 30}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::blurBrush,    CursorKind::symbol,    {14, 30}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::laserPointer, CursorKind::symbol,    {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::dotPen,       CursorKind::symbol,    {14, 30}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::cutMove,      CursorKind::symbol,    {16, 16}, true,  false, true,  false, ToolDrag::selection},
+    {DrawingTool::rectangle,    CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::ellipse,      CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::triangle,     CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::diamond,      CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::arrow,        CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::line,         CursorKind::crosshair, {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::text,         CursorKind::iBeam,     {0, 0},   false, true,  false, false, ToolDrag::text},
+    {DrawingTool::stamp,        CursorKind::symbol,    {22, 22}, false, true,  false, false, ToolDrag::stroke},
+    {DrawingTool::magnifier,    CursorKind::symbol,    {22, 22}, false, false, false, false, ToolDrag::stroke},
+    {DrawingTool::spotlight,    CursorKind::symbol,    {22, 22}, false, false, false, false, ToolDrag::spotlight},
+    {DrawingTool::select,       CursorKind::arrow,     {0, 0},   false, false, false, false, ToolDrag::selection},
+    {DrawingTool::cursor,       CursorKind::arrow,     {0, 0},   false, false, false, true,  ToolDrag::stroke},
 }};
 // clang-format on
 

@@ -71,6 +71,21 @@ TEST_F(DrawingStateTest, EachToolsDragMakesTheElementItsRowDescribes)
     }
 }
 
+// A fading tool's stroke leaves the drawing by itself; only the laser's does: any other tool's
+// stays, as would work the presenter meant to keep.
+TEST_F(DrawingStateTest, OnlyTheLasersStrokesFadeAway)
+{
+    for (const DrawingToolInfo& info : kDrawingTools) {
+        SCOPED_TRACE(rawValue(info.tool).toStdString());
+        draw(info.tool, {{0, 0}, {40, 10}, {80, 60}});
+        ASSERT_FALSE(state->elements().isEmpty());
+        const QUuid id = state->elements().constLast()->id;
+        clock.advance(std::chrono::milliseconds(DrawingState::kLaserLifetimeMs));
+        EXPECT_EQ(ids().contains(id), info.tool != DrawingTool::laserPointer);
+        EXPECT_EQ(ids().contains(id), !info.fades);
+    }
+}
+
 // Row by row, a press inside the element's box but 34 points off the line through its points
 // picks it only where the tool is hit by its box; a press on the line picks every tool's.
 TEST(DrawingTool, PressesPickElementsByTheirHitShape)

@@ -1,6 +1,7 @@
 #include "ui/onboarding/ModesIllustration.h"
 
 #include "platform/KeyNames.h"
+#include "state/EditingCommands.h"
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
@@ -123,7 +124,8 @@ void ModesIllustration::paintIllustration(QPainter& painter)
     painter.save();
     OnboardingStyle::scaleAbout(painter, keys, kKeyRowScale);
     const double down = m_keysPressed ? 1 : 0;
-    paintTutorialKeyRow(painter, keys, KeyNames::keys(QStringLiteral("⌘Esc")), 8, [down](int) { return down; });
+    paintTutorialKeyRow(
+        painter, keys, KeyNames::keys(commandKeyText(EditingCommand::toggleMode)), 8, [down](int) { return down; });
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/settings/ShortcutsContent.h"
 
 #include "platform/KeyNames.h"
+#include "state/EditingCommands.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/BrandStyle.h"
 #include "ui/SymbolIcon.h"
@@ -130,15 +131,17 @@ const QList<ShortcutsContent::Section>& ShortcutsContent::sections()
 
 const QList<ShortcutsContent::BuiltInShortcut>& ShortcutsContent::builtInShortcuts()
 {
+    using E = EditingCommand;
+    const auto command = [](EditingCommand c) { return BuiltInShortcut{commandTitle(c), commandKeyText(c)}; };
+    // The whiteboard's key is in the menu. Delete is the key routing's, no hotkey of its own.
     static const QList<BuiltInShortcut> shortcuts{
-        {QStringLiteral("Clear all drawings"), QStringLiteral("⌘⌫")},
-        {QStringLiteral("Undo"), QStringLiteral("⌘Z")},
-        {QStringLiteral("Redo"), QStringLiteral("⌘⇧Z")},
+        command(E::clearAll),
+        command(E::undo),
+        command(E::redo),
         {QStringLiteral("Delete selected"), QStringLiteral("⌫")},
-        {QStringLiteral("Toggle draw / interact"), QStringLiteral("⌘Esc")},
-        {QStringLiteral("Increase size"), QStringLiteral("⌘=")},
-        // A minus sign, not a hyphen.
-        {QStringLiteral("Decrease size"), QStringLiteral("⌘\u2212")},
+        command(E::toggleMode),
+        command(E::sizeUp),
+        command(E::sizeDown),
     };
     return shortcuts;
 }
