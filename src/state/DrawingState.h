@@ -1,21 +1,22 @@
 #pragma once
 
+#include "state/AnnotationDocument.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingElement.h"
 #include "state/DrawingTool.h"
+#include "state/ElementSelection.h"
+#include "state/ToolSettings.h"
 #include "state/UndoHistory.h"
 
 #include <QColor>
-#include <QHash>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class Preferences;
@@ -28,10 +29,10 @@ enum class ElementsChange {
     replaced, // anything else: undo, erase, move, clear, load, laser removal
 };
 
-// Points of one element when a resize began.
-using ElementPointsSnapshot = QList<QPair<QUuid, QList<QPointF>>>;
-
 // The one observable model of the drawing, shared by every canvas, the toolbar and the shell.
+// It keeps the stroke in progress and the overlay's flags; its parts keep the tool settings, the
+// document with its history, and the selection. Its signals announce every change, those of the
+// tool settings passed on from theirs.
 class DrawingState final : public QObject {
     Q_OBJECT
     Q_PROPERTY(DrawingTool selectedTool READ selectedTool NOTIFY selectedToolChanged)
@@ -53,27 +54,27 @@ public:
     ~DrawingState() override;
 
     // Published fields.
-    DrawingTool selectedTool() const { return m_selectedTool; }
-    QColor selectedColor() const { return m_selectedColor; }
+    DrawingTool selectedTool() const { return m_tools.selectedTool(); }
+    QColor selectedColor() const { return m_tools.selectedColor(); }
     void setSelectedColor(const QColor& color);
-    double strokeThickness() const { return m_strokeThickness; }
+    double strokeThickness() const { return m_tools.strokeThickness(); }
     void setStrokeThickness(double thickness);
-    bool isFilled() const { return m_isFilled; }
+    bool isFilled() const { return m_tools.isFilled(); }
     void setIsFilled(bool filled);
-    const QSet<QUuid>& selectedElementIDs() const { return m_selectedElementIDs; }
+    const QSet<QUuid>& selectedElementIDs() const { return m_selection.ids(); }
     void setSelectedElementIDs(const QSet<QUuid>& ids);
-    std::optional<QRectF> selectionRubberBand() const { return m_selectionRubberBand; }
+    std::optional<QRectF> selectionRubberBand() const { return m_selection.rubberBand(); }
     void setSelectionRubberBand(std::optional<QRectF> band);
     bool isTextInputActive() const { return m_isTextInputActive; }
     void setTextInputActive(bool active);
     const QList<LiftedCover>& liftedCovers() const { return m_liftedCovers; }
     bool whiteboardMode() const { return m_whiteboardMode; }
     void setWhiteboardMode(bool on);
-    const QList<DrawingElement>& elements() const { return m_elements; }
+    const QList<DrawingElement>& elements() const { return m_document.elements(); }
 
     // Plain state, read by views and tests.
-    const QList<QList<DrawingElement>>& undoStack() const { return m_history.undoStack(); }
-    const QList<QList<DrawingElement>>& redoStack() const { return m_history.redoStack(); }
+    const QList<QList<DrawingElement>>& undoStack() const { return m_document.history().undoStack(); }
+    const QList<QList<DrawingElement>>& redoStack() const { return m_document.history().redoStack(); }
     const QList<QPointF>& currentStroke() const { return m_currentStroke; }
     bool isDrawing() const { return m_isDrawing; }
     std::optional<QUuid> tempElementID() const { return m_tempElementID; }
@@ -109,7 +110,7 @@ public:
     // A handle drag may run as a move gesture too: resizes inside it save once, at its end.
     void beginMoveGesture();
     void endMoveGesture();
-    bool isMoveGestureActive() const { return m_history.isGestureActive(); }
+    bool isMoveGestureActive() const { return m_document.isGestureActive(); }
     void resizeFromSnapshot(const ElementPointsSnapshot& snapshot, QRectF from, QRectF to);
     void deleteSelected();
     void deleteElements(QRectF rect);
@@ -156,14 +157,6 @@ signals:
     void savedDrawingReadAhead(const QList<DrawingElement>& elements);
 
 private:
-    // The drawing-assistance preferences as last read, kept while the store does not change.
-    struct Assistance {
-        quint64 revision = 0;
-        bool snapToGrid = false;
-        double gridSize = 0;
-        bool straightLineAssist = false;
-    };
-    const Assistance& assistance();
     QPointF applyDrawingAssistance(QPointF point);
     void updateCurrentElement(QPointF added);
     // True when the preview was the last element (or there was none), so only the end changed.
@@ -173,31 +166,20 @@ private:
     QDateTime previewTimestamp() const;
     DrawingElement createDrawingElement() const;
     void scheduleLaserPointerFade(const DrawingElement& element);
-    void setElements(QList<DrawingElement> elements, ElementsChange change);
-    void restoreSnapshot(QList<DrawingElement> snapshot);
-    // Removes the matching elements in one pass, keeping the order; false when none matched.
-    bool removeElementsIf(const std::function<bool(const DrawingElement&)>& matches);
+    // After an edit that replaced elements: announces it, the history, and saves.
+    void announceReplaced();
     // Emits historyChanged when canUndo or canRedo differ from what was last announced.
     void announceHistory();
     void interruptMoveGesture();
 
-    Preferences& m_preferences;
     Scheduler& m_scheduler;
-    std::optional<Assistance> m_assistance;
-    AnnotationStore* m_annotationStore = nullptr;
+    ToolSettings m_tools;
+    AnnotationDocument m_document;
+    ElementSelection m_selection;
 
-    DrawingTool m_selectedTool = DrawingTool::pen;
-    QColor m_selectedColor;
-    double m_strokeThickness = 3.0;
-    QHash<DrawingTool, double> m_toolThicknesses;
-    bool m_isFilled = false;
-    QSet<QUuid> m_selectedElementIDs;
-    std::optional<QRectF> m_selectionRubberBand;
     bool m_isTextInputActive = false;
     QList<LiftedCover> m_liftedCovers;
     bool m_whiteboardMode = false;
-    QList<DrawingElement> m_elements;
-    UndoHistory m_history;
     QList<QPointF> m_currentStroke;
     bool m_isDrawing = false;
     std::optional<QUuid> m_tempElementID;
