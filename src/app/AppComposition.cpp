@@ -6,9 +6,12 @@
 #include "app/HotkeyServiceChoice.h"
 #include "app/OverlayWindowManager.h"
 #include "platform/DesktopColorScheme.h"
+#include "platform/HotkeyRegistry.h"
 #include "platform/JsonFilePreferences.h"
+#include "platform/PlatformServices.h"
 #include "platform/PortalHotkeyGrabber.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WindowSystem.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "state/AnnotationFile.h"
@@ -50,6 +53,13 @@ void flushLiveAnnotations()
         g_liveAnnotations->flush();
 }
 
+// Points the shared readers at the platform's services, or back at their plain ones.
+void publish(PlatformServices* platform)
+{
+    WindowSystem::setShared(platform ? platform->windows.get() : nullptr);
+    HotkeyRegistry::shared().setGrabber(platform ? platform->grabber.get() : nullptr);
+}
+
 void say(const char* line)
 {
     std::printf("%s\n", line);
@@ -72,6 +82,8 @@ AppComposition::~AppComposition()
     Preferences::setShared(nullptr);
     ToolBindingsStore::reloadShared(Preferences::shared());
     preferences.reset();
+    publish(nullptr);
+    platform.reset();
 }
 
 SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
@@ -99,10 +111,12 @@ std::unique_ptr<AppComposition> composeApplication()
     SettingsStore::registerDefaults(*app->preferences);
     ToolBindingsStore::reloadShared(*app->preferences);
 
-    if (!X11Platform::install()) {
-        NullPlatform::install();
+    app->platform = X11Platform::install();
+    if (!app->platform) {
+        app->platform = NullPlatform::install();
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
+    publish(app->platform.get());
     PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
     DesktopColorScheme::shared().watchPortal(QDBusConnection::sessionBus());
 
@@ -124,7 +138,7 @@ std::unique_ptr<AppComposition> composeApplication()
             return panel;
         });
 
-    app->delegate = std::make_unique<AppDelegate>();
+    app->delegate = std::make_unique<AppDelegate>(*app->platform);
     AppDelegate& delegate = *app->delegate;
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });

@@ -6,6 +6,7 @@ class AnnotationFile;
 class AppDelegate;
 class ExportManager;
 class JsonFilePreferences;
+struct PlatformServices;
 class SettingsWindow;
 class TerminationSignals;
 
@@ -19,6 +20,7 @@ struct AppComposition {
     AppComposition& operator=(const AppComposition&) = delete;
 
     std::unique_ptr<JsonFilePreferences> preferences;
+    std::unique_ptr<PlatformServices> platform;
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;

@@ -4,6 +4,7 @@
 #include "app/StatusItem.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyNames.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
@@ -50,8 +51,9 @@ void sayBareHotkey(const QString& text, const char* kept)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
+AppDelegate::AppDelegate(PlatformServices& platform, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
 {
 }
 
@@ -91,7 +93,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager = new OverlayWindowManager(this);
+    m_overlayWindowManager = new OverlayWindowManager(m_platform, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 
@@ -148,7 +150,7 @@ void AppDelegate::launchSweep()
 
 void AppDelegate::setupMenuBarItem()
 {
-    m_statusItem = new StatusItem(this);
+    m_statusItem = new StatusItem(*m_platform.tray, this);
     const StatusIcon icon = statusIcon(false, false, InteractionMode::draw);
     m_statusItem->setImage(icon.systemImage, QStringLiteral("Markora"), icon.disabled);
 

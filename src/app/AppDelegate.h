@@ -21,6 +21,7 @@ class OverlayWindowManager;
 class QMenu;
 class QWidget;
 class StatusItem;
+struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
 // overlay toggle, and the settings and onboarding windows.
@@ -31,7 +32,7 @@ public:
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
     using SettingsFactory = std::function<QWidget*()>;
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(PlatformServices& platform, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
@@ -103,6 +104,7 @@ private:
     void updateMenuBarIcon();
     void launchSweep();
 
+    PlatformServices& m_platform;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
     OverlayWindowManager* m_overlayWindowManager = nullptr;

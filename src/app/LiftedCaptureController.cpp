@@ -54,9 +54,10 @@ void limitInputToContent(QWidget* panel, QSize content)
 } // namespace
 
 LiftedCaptureController::LiftedCaptureController(
-    DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor)
+    DrawingState& state, InteractionModeManager& mode, ScreenCapturer& capturer, CanvasLookup canvasFor)
     : m_state(state)
     , m_mode(mode)
+    , m_capturer(capturer)
     , m_canvasFor(std::move(canvasFor))
 {
 }
@@ -69,7 +70,7 @@ LiftedCaptureController::~LiftedCaptureController()
 
 void LiftedCaptureController::handleCaptureAndLift(const QRectF& viewRect, const QObject* window)
 {
-    ScreenCapturer& capturer = ScreenCapturer::shared();
+    ScreenCapturer& capturer = m_capturer;
     if (!capturer.hasAccess()) {
         // The band is dropped: the user grants access first and cuts again.
         m_mode.switchTo(InteractionMode::interact);
@@ -94,7 +95,7 @@ void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRect
             own.append(window);
     // Read on the canvas's own X screen, where the panel opens too. Dropped with the controller;
     // a failed capture changes nothing.
-    ScreenCapturer::shared().capture(region, canvas->windowHandle(), own, this,
+    m_capturer.capture(region, canvas->windowHandle(), own, this,
         [this, viewRect, screenRect, screen = QPointer<QScreen>(canvas->screen()), use = m_use](
             const std::optional<QImage>& picture) {
             // Late: the overlay hid or the drawing changed under it meanwhile.

@@ -6,6 +6,7 @@
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMonitor.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/DrawingState.h"
@@ -42,16 +43,17 @@ bool focusTakesTypedKeys()
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(DrawingState& state, InteractionModeManager& mode,
+OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, DrawingState& state, InteractionModeManager& mode,
     LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
     , m_state(state)
     , m_mode(mode)
     , m_liftedCaptures(liftedCaptures)
     , m_windows(std::move(windows))
     , m_toolHotkeyManager(new GlobalHotkeyManager(this))
 {
-    KeyMonitor& monitor = KeyMonitor::shared();
+    KeyMonitor& monitor = *m_platform.keys;
     m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });
     m_globalDrawKeyMonitor = monitor.addGlobalMonitor([this](const KeyPress& press) {
         if (m_mode.currentMode() == InteractionMode::draw)
@@ -61,7 +63,7 @@ OverlayKeyboard::OverlayKeyboard(DrawingState& state, InteractionModeManager& mo
 
 OverlayKeyboard::~OverlayKeyboard()
 {
-    KeyMonitor& monitor = KeyMonitor::shared();
+    KeyMonitor& monitor = *m_platform.keys;
     for (const auto& token : {m_keyMonitor, m_globalKeyMonitor, m_globalDrawKeyMonitor})
         if (token)
             monitor.removeMonitor(*token);
@@ -98,8 +100,8 @@ void OverlayKeyboard::installGlobalKeyMonitor()
 {
     if (m_globalKeyMonitor)
         return;
-    promptForAccessibilityOnce(AccessibilityTrust::shared(), Preferences::shared());
-    m_globalKeyMonitor = KeyMonitor::shared().addGlobalMonitor([this](const KeyPress& press) {
+    promptForAccessibilityOnce(*m_platform.trust, Preferences::shared());
+    m_globalKeyMonitor = m_platform.keys->addGlobalMonitor([this](const KeyPress& press) {
         if (m_mode.currentMode() == InteractionMode::interact)
             handleGlobalKey(press, KeySource::globalInteractMonitor);
     });
@@ -109,7 +111,7 @@ void OverlayKeyboard::removeGlobalKeyMonitor()
 {
     if (!m_globalKeyMonitor)
         return;
-    KeyMonitor::shared().removeMonitor(*m_globalKeyMonitor);
+    m_platform.keys->removeMonitor(*m_globalKeyMonitor);
     m_globalKeyMonitor.reset();
 }
 

@@ -16,6 +16,7 @@ class GlobalHotkeyManager;
 class InteractionModeManager;
 class LiftedCaptureController;
 class Preferences;
+struct PlatformServices;
 class QWidget;
 
 // The keyboard of the shown overlay: the key monitors, the tool and editing hotkeys it holds
@@ -29,8 +30,8 @@ public:
         std::function<bool(const QWidget* window)> isCanvas;
     };
 
-    OverlayKeyboard(DrawingState& state, InteractionModeManager& mode, LiftedCaptureController& liftedCaptures,
-        Windows windows, QObject* parent = nullptr);
+    OverlayKeyboard(PlatformServices& platform, DrawingState& state, InteractionModeManager& mode,
+        LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent = nullptr);
     ~OverlayKeyboard() override;
 
     void registerToolHotkeys();
@@ -69,6 +70,7 @@ private:
     void editSizeDown();
     void later(std::function<void()> work);
 
+    PlatformServices& m_platform;
     DrawingState& m_state;
     InteractionModeManager& m_mode;
     LiftedCaptureController& m_liftedCaptures;

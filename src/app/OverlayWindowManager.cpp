@@ -6,6 +6,7 @@
 
 #include "platform/DesktopColorScheme.h"
 #include "platform/DisplayIdentifiers.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
@@ -105,13 +106,15 @@ void OverlayWindowManager::setToolbarContentFactory(ToolbarContentFactory factor
     toolbarContentFactory() = std::move(factory);
 }
 
-OverlayWindowManager::OverlayWindowManager(QObject* parent)
+OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
     , m_sharedDrawingState(new DrawingState(this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
-    , m_liftedCaptures(std::make_unique<LiftedCaptureController>(
-          *m_sharedDrawingState, *m_sharedInteractionMode, [this](const QObject* window) { return canvasFor(window); }))
-    , m_keyboard(std::make_unique<OverlayKeyboard>(*m_sharedDrawingState, *m_sharedInteractionMode, *m_liftedCaptures,
+    , m_liftedCaptures(std::make_unique<LiftedCaptureController>(*m_sharedDrawingState, *m_sharedInteractionMode,
+          *m_platform.capturer, [this](const QObject* window) { return canvasFor(window); }))
+    , m_keyboard(std::make_unique<OverlayKeyboard>(m_platform, *m_sharedDrawingState, *m_sharedInteractionMode,
+          *m_liftedCaptures,
           OverlayKeyboard::Windows{
               [this] { return m_isOverlayActive; },
               [this](const QWidget* window) { return isCanvas(window); },

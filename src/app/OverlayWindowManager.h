@@ -30,7 +30,7 @@ public:
     // Set before the manager is built; without one the panel is empty.
     static void setToolbarContentFactory(ToolbarContentFactory factory);
 
-    explicit OverlayWindowManager(QObject* parent = nullptr);
+    explicit OverlayWindowManager(PlatformServices& platform, QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
     bool isActive() const { return m_isOverlayActive; }
@@ -72,6 +72,7 @@ private:
     QWidget* canvasFor(const QObject* window) const;
     void later(std::function<void()> work);
 
+    PlatformServices& m_platform;
     QMap<quint32, QWidget*> m_canvasWindows;
     QPointer<QWidget> m_toolbarPanel;
     bool m_isOverlayActive = false;

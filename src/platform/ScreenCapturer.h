@@ -17,9 +17,6 @@ public:
 
     virtual ~ScreenCapturer() = default;
 
-    static ScreenCapturer& shared();
-    static void setShared(ScreenCapturer* capturer);
-
     // Whether the desktop lets us read the screen. X11 always does; the question exists for
     // desktops that ask the user first.
     virtual bool hasAccess() const { return true; }

@@ -2,7 +2,9 @@
 #include "app/OverlayWindowManager.h"
 #include "platform/HotkeyRegistry.h"
 #include "platform/InMemoryPreferences.h"
+#include "platform/PlatformServices.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "platform/null/NullPlatform.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/ManualAnimationClock.h"
@@ -42,7 +44,7 @@ protected:
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>();
+        delegate = std::make_unique<AppDelegate>(*platform);
         delegate->setOnboardingFactory(
             [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
         delegate->applicationDidFinishLaunching();
@@ -58,6 +60,7 @@ protected:
     ManualAnimationClock clock;
     InMemoryPreferences preferences;
     NullHotkeyGrabber grabber;
+    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
     std::unique_ptr<AppDelegate> delegate;
 };
 

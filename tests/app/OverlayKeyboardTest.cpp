@@ -7,6 +7,8 @@
 #include "app/LiftedCaptureController.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyMonitor.h"
+#include "platform/PlatformServices.h"
+#include "platform/null/NullPlatform.h"
 #include "ui/OverlayView.h"
 #include "ui/TextInputOverlay.h"
 
@@ -63,11 +65,14 @@ struct OverlayKeyboardTest : ::testing::Test {
             ToolBindingsStore::reloadShared(Preferences::shared());
         }
     } stores;
+    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
     DrawingState state{stores.preferences, stores.scheduler};
     InteractionModeManager mode;
-    LiftedCaptureController lifted{state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
+    LiftedCaptureController lifted{
+        state, mode, *platform->capturer, [](const QObject*) -> QWidget* { return nullptr; }};
     bool shown = true;
-    OverlayKeyboard keyboard{state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
+    OverlayKeyboard keyboard{
+        *platform, state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
 
     void switchTo(InteractionMode m)
     {
@@ -75,6 +80,7 @@ struct OverlayKeyboardTest : ::testing::Test {
         keyboard.followMode();
     }
     void turn() { stores.scheduler.advance(milliseconds(0)); }
+    KeyMonitor& monitor() { return *platform->keys; }
 };
 
 KeyPress key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -124,9 +130,9 @@ TEST_F(OverlayKeyboardTest, EachMonitorActsOnlyWhileShownAndInItsMode)
         switchTo(c.mode);
         bool consumed = false;
         if (c.from == From::ourWindow)
-            consumed = KeyMonitor::shared().deliverLocal(c.press);
+            consumed = monitor().deliverLocal(c.press);
         else
-            KeyMonitor::shared().deliverGlobal(c.press);
+            monitor().deliverGlobal(c.press);
         EXPECT_EQ(consumed, c.consumed) << c.name;
         EXPECT_EQ(state.selectedTool(), c.toolAtOnce) << c.name;
         turn();
@@ -138,7 +144,7 @@ TEST_F(OverlayKeyboardTest, EachMonitorActsOnlyWhileShownAndInItsMode)
 TEST_F(OverlayKeyboardTest, CmdWFlipsTheWhiteboardAndFromOtherProgramsAsksTheOverlayFirst)
 {
     QSignalSpy asked(&keyboard, &OverlayKeyboard::toggleWhiteboardModeRequested);
-    EXPECT_TRUE(KeyMonitor::shared().deliverLocal(key(Qt::Key_W, Qt::MetaModifier)));
+    EXPECT_TRUE(monitor().deliverLocal(key(Qt::Key_W, Qt::MetaModifier)));
     EXPECT_FALSE(state.whiteboardMode());
     turn();
     EXPECT_TRUE(state.whiteboardMode());
@@ -146,7 +152,7 @@ TEST_F(OverlayKeyboardTest, CmdWFlipsTheWhiteboardAndFromOtherProgramsAsksTheOve
 
     // The overlay may be hidden by the next turn: the manager shows it, then flips.
     switchTo(InteractionMode::interact);
-    KeyMonitor::shared().deliverGlobal(key(Qt::Key_W, Qt::MetaModifier));
+    monitor().deliverGlobal(key(Qt::Key_W, Qt::MetaModifier));
     EXPECT_EQ(asked.count(), 0);
     turn();
     EXPECT_EQ(asked.count(), 1);
@@ -157,16 +163,16 @@ TEST_F(OverlayKeyboardTest, TheInteractMonitorListensOutsideDrawModeOnly)
 {
     // The draw monitor is always there; it acts in draw mode only.
     EXPECT_FALSE(keyboard.hasInteractKeyMonitor());
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 1);
+    EXPECT_EQ(monitor().globalMonitorCount(), 1);
     switchTo(InteractionMode::interact);
     EXPECT_TRUE(keyboard.hasInteractKeyMonitor());
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 2);
+    EXPECT_EQ(monitor().globalMonitorCount(), 2);
     keyboard.followMode();
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 2) << "installed once";
+    EXPECT_EQ(monitor().globalMonitorCount(), 2) << "installed once";
     keyboard.release();
     EXPECT_FALSE(keyboard.hasInteractKeyMonitor());
     switchTo(InteractionMode::draw);
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 1);
+    EXPECT_EQ(monitor().globalMonitorCount(), 1);
 }
 
 using OverlayKeyboardHotkeyTest = ShellFixture;

@@ -6,8 +6,10 @@
 #include "platform/HotkeyRegistry.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "platform/PlatformServices.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "platform/null/NullPlatform.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 
@@ -20,6 +22,7 @@ struct ShellFixture : ::testing::Test {
     InMemoryPreferences preferences;
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
+    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -39,7 +42,7 @@ struct ShellFixture : ::testing::Test {
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>();
+        delegate = std::make_unique<AppDelegate>(*platform);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }

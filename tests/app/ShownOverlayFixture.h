@@ -5,8 +5,10 @@
 #include "platform/HotkeyRegistry.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "platform/PlatformServices.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "platform/null/NullPlatform.h"
 #include "platform/null/NullScreenCapturer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
@@ -53,10 +55,9 @@ protected:
         ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
-        ScreenCapturer::setShared(&capturer);
         WindowSystem::setShared(&windows());
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>();
+        manager = std::make_unique<OverlayWindowManager>(*platform);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -66,7 +67,6 @@ protected:
         manager.reset();
         // Dismissed panels go on the next turn of the loop; let them go while we watch.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ScreenCapturer::setShared(nullptr);
         WindowSystem::setShared(nullptr);
         HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
@@ -110,7 +110,12 @@ protected:
     InMemoryPreferences preferences;
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
-    NullScreenCapturer capturer;
+    const std::unique_ptr<PlatformServices> platform = [] {
+        std::unique_ptr<PlatformServices> services = NullPlatform::install();
+        services->capturer = std::make_unique<NullScreenCapturer>();
+        return services;
+    }();
+    NullScreenCapturer& capturer = static_cast<NullScreenCapturer&>(*platform->capturer);
     // Outlives every window, which tells it when it goes.
     static RegionRecorder& windows()
     {

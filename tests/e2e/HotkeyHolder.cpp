@@ -3,6 +3,7 @@
 // desktops do, through an XInput 2 passive grab of the master keyboard, which a core grab does
 // not collide with. Each press its grab takes prints "pressed".
 #include "platform/HotkeyRegistry.h"
+#include "platform/PlatformServices.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QAbstractNativeEventFilter>
@@ -124,10 +125,12 @@ int holdThroughXInput(const HotkeyCombination& combination)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (!X11Platform::install()) {
+    const std::unique_ptr<PlatformServices> platform = X11Platform::install();
+    if (!platform) {
         std::fprintf(stderr, "needs an X11 display\n");
         return 2;
     }
+    HotkeyRegistry::shared().setGrabber(platform->grabber.get());
     bool xinput = false;
     QString keys = QStringLiteral("super+shift+p");
     for (int i = 1; i < argc; ++i) {

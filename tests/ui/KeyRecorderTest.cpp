@@ -314,7 +314,8 @@ TEST_F(RecorderFixture, ACombinationAnotherProgramHoldsIsRefusedAndTheOldBinding
 TEST_F(RecorderFixture, WhileRecordingNoHotkeyShortcutOrOverlayMonitorSeesTheKeys)
 {
     int overlayKeys = 0;
-    const quint64 monitor = KeyMonitor::shared().addLocalMonitor([&](const KeyPress&) { return ++overlayKeys > 0; });
+    KeyMonitor overlayMonitor;
+    const quint64 monitor = overlayMonitor.addLocalMonitor([&](const KeyPress&) { return ++overlayKeys > 0; });
     int shortcutFired = 0;
     QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &window);
     QObject::connect(&shortcut, &QShortcut::activated, [&] { ++shortcutFired; });
@@ -336,7 +337,7 @@ TEST_F(RecorderFixture, WhileRecordingNoHotkeyShortcutOrOverlayMonitorSeesTheKey
     press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(shortcutFired, 1);
     EXPECT_EQ(overlayKeys, 1);
-    KeyMonitor::shared().removeMonitor(monitor);
+    overlayMonitor.removeMonitor(monitor);
 }
 
 TEST_F(RecorderFixture, LeavingTheScreenEndsEveryRecordingAndGivesTheGrabsBack)

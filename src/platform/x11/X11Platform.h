@@ -1,7 +1,11 @@
 #pragma once
 
-// The platform layer on an X11 desktop. False when the application does not run on X11.
+#include <memory>
+
+struct PlatformServices;
+
+// The platform layer on an X11 desktop. None when the application does not run on X11.
 class X11Platform {
 public:
-    static bool install();
+    static std::unique_ptr<PlatformServices> install();
 };

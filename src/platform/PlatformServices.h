@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+class AccessibilityTrust;
+class HotkeyGrabber;
+class KeyMonitor;
+class ScreenCapturer;
+class TrayPresence;
+class WindowSystem;
+
+// The desktop's services for one run, as a platform's install builds them. Whoever holds this
+// owns them; the objects built over them go first. Members go in reverse order, so each
+// service goes before the ones it was built over.
+struct PlatformServices {
+    // What a platform keeps alive under its services (the X11 keyboard map, say).
+    struct Backing {
+        virtual ~Backing() = default;
+    };
+
+    // Out of line, where the services' types are whole; the members keep it from being copied.
+    PlatformServices();
+    ~PlatformServices();
+
+    std::unique_ptr<Backing> backing;
+    std::unique_ptr<HotkeyGrabber> grabber;
+    std::unique_ptr<KeyMonitor> keys;
+    std::unique_ptr<WindowSystem> windows;
+    std::unique_ptr<TrayPresence> tray;
+    std::unique_ptr<ScreenCapturer> capturer;
+    std::unique_ptr<AccessibilityTrust> trust;
+};
