@@ -56,7 +56,6 @@ void flushLiveAnnotations()
 // Points the shared readers at the platform's services, or back at their plain ones.
 void publish(PlatformServices* platform)
 {
-    WindowSystem::setShared(platform ? platform->windows.get() : nullptr);
     HotkeyRegistry::shared().setGrabber(platform ? platform->grabber.get() : nullptr);
 }
 
@@ -74,7 +73,6 @@ AppComposition::~AppComposition()
 {
     delegate.reset();
     terminationSignals.reset();
-    OverlayWindowManager::setToolbarContentFactory({});
     exportManager.reset();
     g_liveAnnotations = nullptr;
     annotations.reset();
@@ -127,19 +125,19 @@ std::unique_ptr<AppComposition> composeApplication()
 
     app->exportManager = std::make_unique<ExportManager>();
     ExportManager* exporter = app->exportManager.get();
-    OverlayWindowManager::setToolbarContentFactory(
-        [exporter](DrawingState& state, InteractionModeManager& mode, std::function<void(QSizeF)> onSizeChange,
-            std::function<void()> onClose) -> QWidget* {
+    app->delegate = std::make_unique<AppDelegate>(*app->platform);
+    AppDelegate& delegate = *app->delegate;
+    WindowSystem& windows = *app->platform->windows;
+    delegate.setToolbarContentFactory(
+        [exporter, &windows](DrawingState& state, InteractionModeManager& mode,
+            std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
             auto* panel = new ToolbarPanelView(
-                state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+                windows, state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
             panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
                 exporter->showExportPanel(state, exportFormatFor(format), size);
             });
             return panel;
         });
-
-    app->delegate = std::make_unique<AppDelegate>(*app->platform);
-    AppDelegate& delegate = *app->delegate;
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
     delegate.setOnboardingFactory(

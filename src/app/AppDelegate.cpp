@@ -93,7 +93,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager = new OverlayWindowManager(m_platform, this);
+    m_overlayWindowManager = new OverlayWindowManager(m_platform, m_toolbarContentFactory, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 
@@ -102,7 +102,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (show && std::holds_alternative<bool>(*show) && std::get<bool>(*show))
             m_overlayWindowManager->toggleOverlay();
         if (preferences.stringValue(kStartupBehavior).value_or(QStringLiteral("menubar")) != QStringLiteral("hidden"))
-            WindowSystem::shared().activateApplication();
+            m_platform.windows->activateApplication();
     }
 
     m_globalHotkeyManager = new GlobalHotkeyManager(this);
@@ -310,13 +310,13 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     // Opened while the overlay is shown, it floats above the canvases as the settings window
     // does; under a canvas in draw mode its buttons could not be clicked.
     window->winId();
-    WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
+    m_platform.windows->prepare(window->windowHandle(), WindowRole::normal);
     showAboveCanvases(window);
 }
 
 void AppDelegate::showAboveCanvases(QWidget* window)
 {
-    WindowSystem& system = WindowSystem::shared();
+    WindowSystem& system = *m_platform.windows;
     system.setLevel(window->windowHandle(), WindowLevel::floating);
     system.willShow(window->windowHandle());
     window->show();
@@ -342,7 +342,7 @@ void AppDelegate::openSettings()
             return;
         m_settingsWindow = window;
         window->winId();
-        WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
+        m_platform.windows->prepare(window->windowHandle(), WindowRole::normal);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->geometry().center() - window->rect().center());
     }

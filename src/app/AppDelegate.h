@@ -2,6 +2,7 @@
 
 #include "app/GlobalHotkeyManager.h"
 #include "app/LaunchArguments.h"
+#include "app/OverlayWindowManager.h"
 #include "platform/KeyModifiers.h"
 #include "state/InteractionModeManager.h"
 
@@ -17,7 +18,6 @@
 
 class AnnotationStore;
 class DesktopNotifier;
-class OverlayWindowManager;
 class QMenu;
 class QWidget;
 class StatusItem;
@@ -38,6 +38,11 @@ public:
     // Until these windows exist, their menu entries say so on the console and open nothing.
     void setOnboardingFactory(OnboardingFactory factory) { m_onboardingFactory = std::move(factory); }
     void setSettingsFactory(SettingsFactory factory) { m_settingsFactory = std::move(factory); }
+    // What the overlay's toolbar panel holds; set before the launch.
+    void setToolbarContentFactory(OverlayWindowManager::ToolbarContentFactory factory)
+    {
+        m_toolbarContentFactory = std::move(factory);
+    }
     // Where the overlay's drawing state saves and loads; set before the launch.
     void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
 
@@ -119,5 +124,6 @@ private:
     QSet<QString> m_reportedTakenHotkeys;
     OnboardingFactory m_onboardingFactory;
     SettingsFactory m_settingsFactory;
+    OverlayWindowManager::ToolbarContentFactory m_toolbarContentFactory;
     AnnotationStore* m_annotationStore = nullptr;
 };

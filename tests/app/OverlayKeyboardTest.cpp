@@ -68,8 +68,7 @@ struct OverlayKeyboardTest : ::testing::Test {
     const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
     DrawingState state{stores.preferences, stores.scheduler};
     InteractionModeManager mode;
-    LiftedCaptureController lifted{
-        state, mode, *platform->capturer, [](const QObject*) -> QWidget* { return nullptr; }};
+    LiftedCaptureController lifted{*platform, state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
     bool shown = true;
     OverlayKeyboard keyboard{
         *platform, state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};

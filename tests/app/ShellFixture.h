@@ -50,7 +50,7 @@ struct ShellFixture : ::testing::Test {
     int levelOfCanvases()
     {
         const QList<QWidget*> canvases = manager().canvasWindowList();
-        return canvases.isEmpty() ? -1 : WindowSystem::shared().level(canvases.first()->windowHandle());
+        return canvases.isEmpty() ? -1 : platform->windows->level(canvases.first()->windowHandle());
     }
     static HotkeyCombination combo(char32_t c, KeyModifiers m) { return {NamedKey::none, c, m}; }
 };

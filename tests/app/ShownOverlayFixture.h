@@ -55,7 +55,6 @@ protected:
         ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
-        WindowSystem::setShared(&windows());
         capturer.picture = picture;
         manager = std::make_unique<OverlayWindowManager>(*platform);
         state().setAnnotationStore(&noFile);
@@ -67,7 +66,6 @@ protected:
         manager.reset();
         // Dismissed panels go on the next turn of the loop; let them go while we watch.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowSystem::setShared(nullptr);
         HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
@@ -113,15 +111,11 @@ protected:
     const std::unique_ptr<PlatformServices> platform = [] {
         std::unique_ptr<PlatformServices> services = NullPlatform::install();
         services->capturer = std::make_unique<NullScreenCapturer>();
+        services->windows = std::make_unique<RegionRecorder>();
         return services;
     }();
     NullScreenCapturer& capturer = static_cast<NullScreenCapturer&>(*platform->capturer);
-    // Outlives every window, which tells it when it goes.
-    static RegionRecorder& windows()
-    {
-        static RegionRecorder recorder;
-        return recorder;
-    }
+    RegionRecorder& windows() { return static_cast<RegionRecorder&>(*platform->windows); }
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };
