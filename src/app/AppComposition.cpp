@@ -10,6 +10,7 @@
 #include "platform/JsonFilePreferences.h"
 #include "platform/PlatformServices.h"
 #include "platform/PortalHotkeyGrabber.h"
+#include "platform/Scheduler.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullPlatform.h"
@@ -76,17 +77,14 @@ AppComposition::~AppComposition()
     exportManager.reset();
     g_liveAnnotations = nullptr;
     annotations.reset();
-    // Nothing keeps reading the store that goes: the shared readers fall back to memory.
-    Preferences::setShared(nullptr);
-    ToolBindingsStore::reloadShared(Preferences::shared());
-    preferences.reset();
+    bindings.reset();
     publish(nullptr);
     platform.reset();
 }
 
 SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
 {
-    auto* window = new SettingsWindow(ToolBindingsStore::shared());
+    auto* window = new SettingsWindow(*delegate.platform().preferences, delegate.toolBindings());
     SettingsView* view = window->view();
     SettingsStore& settings = view->settings();
     QObject::connect(&settings, &SettingsStore::globalHotkeyChanged, &delegate, &AppDelegate::handleHotkeyChanged);
@@ -104,16 +102,17 @@ std::unique_ptr<AppComposition> composeApplication()
     auto app = std::make_unique<AppComposition>();
 
     // One preferences store for every reader, with the defaults registered before anything reads.
-    app->preferences = std::make_unique<JsonFilePreferences>();
-    Preferences::setShared(app->preferences.get());
-    SettingsStore::registerDefaults(*app->preferences);
-    ToolBindingsStore::reloadShared(*app->preferences);
+    auto preferences = std::make_unique<JsonFilePreferences>();
+    SettingsStore::registerDefaults(*preferences);
+    app->bindings = std::make_unique<ToolBindingsStore>(*preferences);
 
     app->platform = X11Platform::install();
     if (!app->platform) {
         app->platform = NullPlatform::install();
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
+    app->platform->preferences = std::move(preferences);
+    Preferences& stored = *app->platform->preferences;
     publish(app->platform.get());
     PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
     DesktopColorScheme::shared().watchPortal(QDBusConnection::sessionBus());
@@ -123,16 +122,19 @@ std::unique_ptr<AppComposition> composeApplication()
     (void)flushAtExit;
     g_liveAnnotations = app->annotations.get();
 
-    app->exportManager = std::make_unique<ExportManager>();
+    app->exportManager = std::make_unique<ExportManager>(stored, Scheduler::shared());
     ExportManager* exporter = app->exportManager.get();
-    app->delegate = std::make_unique<AppDelegate>(*app->platform);
+    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings);
     AppDelegate& delegate = *app->delegate;
     WindowSystem& windows = *app->platform->windows;
+    const ToolBindingsStore& bindings = *app->bindings;
     delegate.setToolbarContentFactory(
-        [exporter, &windows](DrawingState& state, InteractionModeManager& mode,
+        [exporter, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
             std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
             auto* panel = new ToolbarPanelView(
                 windows, state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+            panel->toolbar()->setToolKeyText(
+                [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });
             panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
                 exporter->showExportPanel(state, exportFormatFor(format), size);
             });
@@ -140,8 +142,9 @@ std::unique_ptr<AppComposition> composeApplication()
         });
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
-    delegate.setOnboardingFactory(
-        [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+    delegate.setOnboardingFactory([&stored](std::function<void()> onDismiss) {
+        return OnboardingView::createWindow(stored, std::move(onDismiss));
+    });
     // The portal refuses a bind after it was made: a refused main hotkey is told on the desktop,
     // as one taken at once is.
     if (portal)

@@ -5,10 +5,10 @@
 class AnnotationFile;
 class AppDelegate;
 class ExportManager;
-class JsonFilePreferences;
 struct PlatformServices;
 class SettingsWindow;
 class TerminationSignals;
+class ToolBindingsStore;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
 // exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
@@ -19,8 +19,9 @@ struct AppComposition {
     AppComposition(const AppComposition&) = delete;
     AppComposition& operator=(const AppComposition&) = delete;
 
-    std::unique_ptr<JsonFilePreferences> preferences;
+    // With the preferences file, which every reader is handed.
     std::unique_ptr<PlatformServices> platform;
+    std::unique_ptr<ToolBindingsStore> bindings;
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;

@@ -51,9 +51,10 @@ void sayBareHotkey(const QString& text, const char* kept)
 
 } // namespace
 
-AppDelegate::AppDelegate(PlatformServices& platform, QObject* parent)
+AppDelegate::AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_bindings(bindings)
 {
 }
 
@@ -88,12 +89,12 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMenuBarItem();
     Scheduler::shared().after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
 
-    Preferences& preferences = Preferences::shared();
+    Preferences& preferences = *m_platform.preferences;
     const bool hasSeenOnboarding = preferences.boolValue(kHasSeenOnboarding);
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager = new OverlayWindowManager(m_platform, m_toolbarContentFactory, this);
+    m_overlayWindowManager = new OverlayWindowManager(m_platform, m_bindings, m_toolbarContentFactory, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 
@@ -125,8 +126,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The settings window's hotkey reaches handleHotkeyChanged through the composition, which
     // builds that window.
-    connect(&ToolBindingsStore::shared(), &ToolBindingsStore::bindingsChanged, this,
-        &AppDelegate::handleToolBindingsChanged);
+    connect(&m_bindings, &ToolBindingsStore::bindingsChanged, this, &AppDelegate::handleToolBindingsChanged);
     // One update per switch: the icon is read again on the next turn, when the mode is stored.
     connect(&m_overlayWindowManager->currentInteractionMode(), &InteractionModeManager::updateMenuBarIcon, this,
         &AppDelegate::handleModeChange);

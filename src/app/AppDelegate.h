@@ -21,6 +21,7 @@ class DesktopNotifier;
 class QMenu;
 class QWidget;
 class StatusItem;
+class ToolBindingsStore;
 struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
@@ -32,7 +33,7 @@ public:
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
     using SettingsFactory = std::function<QWidget*()>;
 
-    explicit AppDelegate(PlatformServices& platform, QObject* parent = nullptr);
+    AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
@@ -87,6 +88,8 @@ public:
     };
     static StatusIcon statusIcon(bool hasManager, bool overlayShown, InteractionMode mode);
 
+    PlatformServices& platform() const { return m_platform; }
+    ToolBindingsStore& toolBindings() const { return m_bindings; }
     OverlayWindowManager* overlayWindowManager() const { return m_overlayWindowManager; }
     GlobalHotkeyManager* globalHotkeyManager() const { return m_globalHotkeyManager; }
     StatusItem* statusItem() const { return m_statusItem; }
@@ -110,6 +113,7 @@ private:
     void launchSweep();
 
     PlatformServices& m_platform;
+    ToolBindingsStore& m_bindings;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
     OverlayWindowManager* m_overlayWindowManager = nullptr;

@@ -43,10 +43,11 @@ bool focusTakesTypedKeys()
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, DrawingState& state, InteractionModeManager& mode,
-    LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
+OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, const ToolBindingsStore& bindings, DrawingState& state,
+    InteractionModeManager& mode, LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_bindings(bindings)
     , m_state(state)
     , m_mode(mode)
     , m_liftedCaptures(liftedCaptures)
@@ -100,7 +101,7 @@ void OverlayKeyboard::installGlobalKeyMonitor()
 {
     if (m_globalKeyMonitor)
         return;
-    promptForAccessibilityOnce(*m_platform.trust, Preferences::shared());
+    promptForAccessibilityOnce(*m_platform.trust, *m_platform.preferences);
     m_globalKeyMonitor = m_platform.keys->addGlobalMonitor([this](const KeyPress& press) {
         if (m_mode.currentMode() == InteractionMode::interact)
             handleGlobalKey(press, KeySource::globalInteractMonitor);
@@ -125,8 +126,8 @@ bool OverlayKeyboard::handleLocalKey(const KeyPress& press)
 {
     if (!m_windows.shown())
         return false;
-    const KeyRoute route = KeyRouting::route(
-        KeySource::localMonitor, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings());
+    const KeyRoute route
+        = KeyRouting::route(KeySource::localMonitor, press, m_state.isTextInputActive(), m_bindings.bindings());
     if (route.action == KeyAction::none)
         return false;
     // Typed keys stay in the field that has the focus; only the canvas text field's Escape is ours.
@@ -143,7 +144,7 @@ void OverlayKeyboard::handleGlobalKey(const KeyPress& press, KeySource source)
 {
     if (!m_windows.shown())
         return;
-    perform(KeyRouting::route(source, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings()));
+    perform(KeyRouting::route(source, press, m_state.isTextInputActive(), m_bindings.bindings()));
 }
 
 void OverlayKeyboard::perform(const KeyRoute& route)
@@ -154,9 +155,8 @@ void OverlayKeyboard::perform(const KeyRoute& route)
     case KeyAction::tool: {
         const DrawingTool tool = *route.tool;
         // The monitors post the hint only while the tool still has a shortcut.
-        const auto run = [this, tool, switches = route.switchesMode] {
-            toolAction(tool, switches, ToolBindingsStore::shared().binding(tool));
-        };
+        const auto run
+            = [this, tool, switches = route.switchesMode] { toolAction(tool, switches, m_bindings.binding(tool)); };
         if (route.now)
             run();
         else
@@ -236,7 +236,7 @@ void OverlayKeyboard::registerToolHotkeys()
 {
     m_toolHotkeyManager->unregisterAll();
     // The callbacks belong to our own hotkey service and go with it.
-    const ToolBindings& bindings = ToolBindingsStore::shared().bindings();
+    const ToolBindings& bindings = m_bindings.bindings();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const auto combination = KeyText::parse(it.value());
         if (!combination)

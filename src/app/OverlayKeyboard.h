@@ -16,6 +16,7 @@ class GlobalHotkeyManager;
 class InteractionModeManager;
 class LiftedCaptureController;
 class Preferences;
+class ToolBindingsStore;
 struct PlatformServices;
 class QWidget;
 
@@ -30,8 +31,9 @@ public:
         std::function<bool(const QWidget* window)> isCanvas;
     };
 
-    OverlayKeyboard(PlatformServices& platform, DrawingState& state, InteractionModeManager& mode,
-        LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent = nullptr);
+    OverlayKeyboard(PlatformServices& platform, const ToolBindingsStore& bindings, DrawingState& state,
+        InteractionModeManager& mode, LiftedCaptureController& liftedCaptures, Windows windows,
+        QObject* parent = nullptr);
     ~OverlayKeyboard() override;
 
     void registerToolHotkeys();
@@ -71,6 +73,7 @@ private:
     void later(std::function<void()> work);
 
     PlatformServices& m_platform;
+    const ToolBindingsStore& m_bindings;
     DrawingState& m_state;
     InteractionModeManager& m_mode;
     LiftedCaptureController& m_liftedCaptures;

@@ -95,17 +95,17 @@ QScreen* mainScreen()
 
 } // namespace
 
-OverlayWindowManager::OverlayWindowManager(
-    PlatformServices& platform, ToolbarContentFactory toolbarContent, QObject* parent)
+OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
+    ToolbarContentFactory toolbarContent, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_toolbarContent(std::move(toolbarContent))
-    , m_sharedDrawingState(new DrawingState(this))
+    , m_sharedDrawingState(new DrawingState(*m_platform.preferences, Scheduler::shared(), this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
     , m_liftedCaptures(std::make_unique<LiftedCaptureController>(m_platform, *m_sharedDrawingState,
           *m_sharedInteractionMode, [this](const QObject* window) { return canvasFor(window); }))
-    , m_keyboard(std::make_unique<OverlayKeyboard>(m_platform, *m_sharedDrawingState, *m_sharedInteractionMode,
-          *m_liftedCaptures,
+    , m_keyboard(std::make_unique<OverlayKeyboard>(m_platform, bindings, *m_sharedDrawingState,
+          *m_sharedInteractionMode, *m_liftedCaptures,
           OverlayKeyboard::Windows{
               [this] { return m_isOverlayActive; },
               [this](const QWidget* window) { return isCanvas(window); },
@@ -250,7 +250,7 @@ void OverlayWindowManager::hideAll()
     m_keyboard->release();
     ToolTooltipController::shared().hide();
     // Each hide is one completed use for the review prompt.
-    ReviewManager::recordCompletedSession();
+    ReviewManager::recordCompletedSession(*m_platform.preferences, *m_platform.reviews);
 }
 
 void OverlayWindowManager::observeColorPanel()
@@ -330,7 +330,7 @@ bool OverlayWindowManager::ownsWindow(const QWidget* window) const
 
 void OverlayWindowManager::applyToolbarTheme()
 {
-    const QString stored = Preferences::shared().stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
+    const QString stored = m_platform.preferences->stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
     const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
     const QString theme = chosen ? stored : QStringLiteral("system");
     const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();

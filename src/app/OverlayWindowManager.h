@@ -17,6 +17,7 @@
 class DrawingState;
 class QScreen;
 struct PlatformServices;
+class ToolBindingsStore;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -29,8 +30,8 @@ public:
     using ToolbarContentFactory = std::function<QWidget*(DrawingState&, InteractionModeManager&,
         std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose)>;
     // Without a toolbar content factory the panel is empty.
-    explicit OverlayWindowManager(
-        PlatformServices& platform, ToolbarContentFactory toolbarContent = {}, QObject* parent = nullptr);
+    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
+        ToolbarContentFactory toolbarContent = {}, QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
     bool isActive() const { return m_isOverlayActive; }

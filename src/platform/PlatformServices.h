@@ -5,6 +5,8 @@
 class AccessibilityTrust;
 class HotkeyGrabber;
 class KeyMonitor;
+class Preferences;
+class ReviewRequester;
 class ScreenCapturer;
 class TrayPresence;
 class WindowSystem;
@@ -18,10 +20,12 @@ struct PlatformServices {
         virtual ~Backing() = default;
     };
 
-    // Out of line, where the services' types are whole; the members keep it from being copied.
+    // With the preferences in memory, until the program puts its file store in their place
+    // before anything reads them. Out of line, where the services' types are whole.
     PlatformServices();
     ~PlatformServices();
 
+    std::unique_ptr<Preferences> preferences;
     std::unique_ptr<Backing> backing;
     std::unique_ptr<HotkeyGrabber> grabber;
     std::unique_ptr<KeyMonitor> keys;
@@ -29,4 +33,5 @@ struct PlatformServices {
     std::unique_ptr<TrayPresence> tray;
     std::unique_ptr<ScreenCapturer> capturer;
     std::unique_ptr<AccessibilityTrust> trust;
+    std::unique_ptr<ReviewRequester> reviews;
 };

@@ -61,11 +61,6 @@ bool isLaser(const DrawingElement& element)
 
 } // namespace
 
-DrawingState::DrawingState(QObject* parent)
-    : DrawingState(Preferences::shared(), Scheduler::shared(), parent)
-{
-}
-
 DrawingState::DrawingState(Preferences& preferences, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)

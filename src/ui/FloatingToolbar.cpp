@@ -252,7 +252,7 @@ FloatingToolbar::FloatingToolbar(
     , m_windows(windows)
     , m_drawingState(drawingState)
     , m_interactionMode(interactionMode)
-    , m_keyText([](DrawingTool tool) { return ToolBindingsStore::shared().binding(tool).value_or(QString()); })
+    , m_keyText([](DrawingTool tool) { return ToolBindingsStore::defaults().value(tool); })
     , m_accentBar(interactionMode.currentMode() == InteractionMode::draw ? 0 : 1, this)
 {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,12 +1,10 @@
 #include "app/AppDelegate.h"
 #include "app/OverlayWindowManager.h"
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
-#include "platform/PlatformServices.h"
 #include "platform/null/NullHotkeyGrabber.h"
-#include "platform/null/NullPlatform.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "support/ManualAnimationClock.h"
 #include "ui/onboarding/OnboardingView.h"
 
@@ -29,9 +27,7 @@ class OnboardingWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
         HotkeyRegistry::shared().setGrabber(&grabber);
     }
     void TearDown() override
@@ -40,13 +36,13 @@ protected:
             delete delegate->onboardingWindow();
         delegate.reset();
         HotkeyRegistry::shared().setGrabber(nullptr);
-        Preferences::setShared(nullptr);
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform);
-        delegate->setOnboardingFactory(
-            [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate->setOnboardingFactory([this](std::function<void()> onDismiss) {
+            return OnboardingView::createWindow(preferences, std::move(onDismiss));
+        });
         delegate->applicationDidFinishLaunching();
         clock.advance(200ms); // past the launch sweep
     }
@@ -58,9 +54,10 @@ protected:
     }
 
     ManualAnimationClock clock;
-    InMemoryPreferences preferences;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
     NullHotkeyGrabber grabber;
-    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
+    ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -7,8 +7,6 @@
 #include "app/LiftedCaptureController.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyMonitor.h"
-#include "platform/PlatformServices.h"
-#include "platform/null/NullPlatform.h"
 #include "ui/OverlayView.h"
 #include "ui/TextInputOverlay.h"
 
@@ -47,31 +45,26 @@ TEST(OverlayKeyboardRulesTest, TheAccessibilityPromptIsAskedOnce)
 // The keyboard alone, over a drawing state and a mode holder, with no windows: only whether
 // the overlay is shown is asked of them.
 struct OverlayKeyboardTest : ::testing::Test {
-    // Shared before anything below reads them.
+    FakePlatform platform;
+    // Set before anything below reads them.
     struct SharedStores {
-        InMemoryPreferences preferences;
+        InMemoryPreferences& preferences;
         ManualScheduler scheduler;
-        SharedStores()
+        explicit SharedStores(InMemoryPreferences& stored)
+            : preferences(stored)
         {
-            Preferences::setShared(&preferences);
             SettingsStore::registerDefaults(preferences);
-            ToolBindingsStore::reloadShared(preferences);
             Scheduler::setShared(&scheduler);
         }
-        ~SharedStores()
-        {
-            Scheduler::setShared(nullptr);
-            Preferences::setShared(nullptr);
-            ToolBindingsStore::reloadShared(Preferences::shared());
-        }
-    } stores;
-    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
+        ~SharedStores() { Scheduler::setShared(nullptr); }
+    } stores{platform.preferences};
+    ToolBindingsStore bindings{stores.preferences};
     DrawingState state{stores.preferences, stores.scheduler};
     InteractionModeManager mode;
     LiftedCaptureController lifted{*platform, state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
     bool shown = true;
     OverlayKeyboard keyboard{
-        *platform, state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
+        *platform, bindings, state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
 
     void switchTo(InteractionMode m)
     {
@@ -180,7 +173,7 @@ TEST_F(OverlayKeyboardHotkeyTest, ToolHotkeysAreHeldOnlyWhileShown)
 {
     launch();
     // A bindings change while hidden grabs nothing for the desktop.
-    emit ToolBindingsStore::shared().bindingsChanged();
+    emit bindings.bindingsChanged();
     EXPECT_EQ(grabber.held().size(), 1);
 
     delegate->toggleOverlay();
@@ -245,7 +238,7 @@ TEST_F(OverlayKeyboardTypingTest, BackspaceInTheExportDialogsNameEditsTheNameAnd
     state().selectElements(QRectF(0, 0, 1000, 1000));
     ASSERT_EQ(state().selectedElementIDs().size(), 2);
 
-    ExportManager exporter;
+    ExportManager exporter(preferences, scheduler);
     exporter.showExportPanel(state(), ExportManager::ExportFormat::png, QSizeF(800, 600));
     QFileDialog* dialog = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -4,14 +4,12 @@
 #include "app/OverlayWindowManager.h"
 
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
-#include "platform/PlatformServices.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
-#include "platform/null/NullPlatform.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +17,17 @@
 
 // A launched delegate and its manager over in-memory preferences, a manual clock and a fake grab.
 struct ShellFixture : ::testing::Test {
-    InMemoryPreferences preferences;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
-    const std::unique_ptr<PlatformServices> platform = NullPlatform::install();
+    ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
         preferences.setBool(QStringLiteral("hasSeenOnboarding"), true);
-        ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
     }
@@ -42,7 +39,7 @@ struct ShellFixture : ::testing::Test {
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }

@@ -3,17 +3,14 @@
 #include "app/OverlayWindowManager.h"
 
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
-#include "platform/PlatformServices.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
-#include "platform/null/NullPlatform.h"
-#include "platform/null/NullScreenCapturer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
 
@@ -50,13 +47,11 @@ class ShownOverlayFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
         HotkeyRegistry::shared().setGrabber(&grabber);
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>(*platform);
+        manager = std::make_unique<OverlayWindowManager>(*platform, bindings);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -105,17 +100,14 @@ protected:
     }();
     const QRectF band{50, 80, 200, 100};
 
-    InMemoryPreferences preferences;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
+    NullScreenCapturer& capturer = platform.capturer;
+    RegionRecorder& regions = FakePlatform::put<RegionRecorder>(platform->windows);
+    RegionRecorder& windows() { return regions; }
     ManualScheduler scheduler;
     NullHotkeyGrabber grabber;
-    const std::unique_ptr<PlatformServices> platform = [] {
-        std::unique_ptr<PlatformServices> services = NullPlatform::install();
-        services->capturer = std::make_unique<NullScreenCapturer>();
-        services->windows = std::make_unique<RegionRecorder>();
-        return services;
-    }();
-    NullScreenCapturer& capturer = static_cast<NullScreenCapturer&>(*platform->capturer);
-    RegionRecorder& windows() { return static_cast<RegionRecorder&>(*platform->windows); }
+    ToolBindingsStore bindings{preferences};
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };

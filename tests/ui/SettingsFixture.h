@@ -17,12 +17,11 @@
 // Fresh in-memory preferences for every test, shared by the store the window builds.
 struct SettingsFixture : ::testing::Test {
     InMemoryPreferences preferences;
+    ToolBindingsStore toolBindings{preferences};
 
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
         AnimatedValue::setAnimationsEnabled(false);
     }
     void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }

@@ -139,8 +139,9 @@ protected:
 
 } // namespace
 
-SettingsView::SettingsView(ToolBindingsStore& bindings, QWidget* parent)
+SettingsView::SettingsView(Preferences& preferences, ToolBindingsStore& bindings, QWidget* parent)
     : QWidget(parent)
+    , m_settings(preferences)
     , m_bindings(bindings)
 {
     setFixedSize(kSize);

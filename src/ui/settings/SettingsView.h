@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class GradientText;
+class Preferences;
 class QLabel;
 
 class QScrollArea;
@@ -26,8 +27,8 @@ public:
     static constexpr int kSidebarWidth = 168;
     static constexpr int kDragStripHeight = 28;
 
-    // The store reads Preferences::shared(); the shortcuts page edits `bindings`.
-    explicit SettingsView(ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    // The store reads `preferences`; the shortcuts page edits `bindings`.
+    SettingsView(Preferences& preferences, ToolBindingsStore& bindings, QWidget* parent = nullptr);
     ~SettingsView() override;
 
     SettingsStore& settings() { return m_settings; }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Preferences;
 class SettingsView;
 class ToolBindingsStore;
 
@@ -10,7 +11,7 @@ class ToolBindingsStore;
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    SettingsWindow(Preferences& preferences, ToolBindingsStore& bindings, QWidget* parent = nullptr);
 
     SettingsView* view() const { return m_view; }
 
