@@ -58,6 +58,7 @@ void flushLiveAnnotations()
 void publish(PlatformServices* platform)
 {
     HotkeyRegistry::shared().setGrabber(platform ? platform->grabber.get() : nullptr);
+    Scheduler::setShared(platform ? platform->scheduler.get() : nullptr);
 }
 
 void say(const char* line)
@@ -97,7 +98,7 @@ SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
     return window;
 }
 
-std::unique_ptr<AppComposition> composeApplication()
+std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> scheduler)
 {
     auto app = std::make_unique<AppComposition>();
 
@@ -106,9 +107,9 @@ std::unique_ptr<AppComposition> composeApplication()
     SettingsStore::registerDefaults(*preferences);
     app->bindings = std::make_unique<ToolBindingsStore>(*preferences);
 
-    app->platform = X11Platform::install();
+    app->platform = X11Platform::install(std::move(scheduler));
     if (!app->platform) {
-        app->platform = NullPlatform::install();
+        app->platform = NullPlatform::install(std::move(scheduler));
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
     app->platform->preferences = std::move(preferences);
@@ -122,7 +123,7 @@ std::unique_ptr<AppComposition> composeApplication()
     (void)flushAtExit;
     g_liveAnnotations = app->annotations.get();
 
-    app->exportManager = std::make_unique<ExportManager>(stored, Scheduler::shared());
+    app->exportManager = std::make_unique<ExportManager>(stored, *app->platform->scheduler);
     ExportManager* exporter = app->exportManager.get();
     app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings);
     AppDelegate& delegate = *app->delegate;

@@ -6,6 +6,7 @@ class AnnotationFile;
 class AppDelegate;
 class ExportManager;
 struct PlatformServices;
+class Scheduler;
 class SettingsWindow;
 class TerminationSignals;
 class ToolBindingsStore;
@@ -28,9 +29,10 @@ struct AppComposition {
     std::unique_ptr<AppDelegate> delegate;
 };
 
-// Over the user's XDG folders and the desktop's platform layer (the null one off X11). Needs a
-// QApplication. Launching is left to the caller: delegate->applicationDidFinishLaunching().
-std::unique_ptr<AppComposition> composeApplication();
+// Over the user's XDG folders and the desktop's platform layer (the null one off X11), on
+// `scheduler` (the main loop's when none). Needs a QApplication. Launching is left to the
+// caller: delegate->applicationDidFinishLaunching().
+std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> scheduler = nullptr);
 
 // The settings window, as the delegate's settings factory makes it: its hotkey and theme reach
 // the shell, and the keyboard-shortcuts command turns it to the shortcuts page.

@@ -87,7 +87,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // The accessory policy (no dock icon, no main menu) is what a tray program is on Linux.
     setupMenuBarItem();
-    Scheduler::shared().after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
 
     Preferences& preferences = *m_platform.preferences;
     const bool hasSeenOnboarding = preferences.boolValue(kHasSeenOnboarding);
@@ -106,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
             m_platform.windows->activateApplication();
     }
 
-    m_globalHotkeyManager = new GlobalHotkeyManager(this);
+    m_globalHotkeyManager = new GlobalHotkeyManager(HotkeyRegistry::shared(), *m_platform.scheduler, this);
     connect(m_globalHotkeyManager, &GlobalHotkeyManager::globalHotkeyPressed, this, &AppDelegate::globalHotkeyPressed);
     m_globalHotkeyManager->unregisterAll();
     if (const auto stored = preferences.stringValue(kGlobalHotkey)) {
@@ -185,7 +185,7 @@ void AppDelegate::updateMenuBarIcon()
 void AppDelegate::handleModeChange()
 {
     // By the next turn the mode holder has the new mode.
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, [this] { updateMenuBarIcon(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, [this] { updateMenuBarIcon(); });
 }
 
 void AppDelegate::globalHotkeyPressed()
@@ -352,7 +352,7 @@ void AppDelegate::openSettings()
 void AppDelegate::openKeyboardShortcuts()
 {
     openSettings();
-    Scheduler::shared().after(std::chrono::milliseconds(80), this, [this] { emit navigateToShortcuts(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(80), this, [this] { emit navigateToShortcuts(); });
 }
 
 void AppDelegate::quitApp()

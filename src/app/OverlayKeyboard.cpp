@@ -52,7 +52,7 @@ OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, const ToolBindingsS
     , m_mode(mode)
     , m_liftedCaptures(liftedCaptures)
     , m_windows(std::move(windows))
-    , m_toolHotkeyManager(new GlobalHotkeyManager(this))
+    , m_toolHotkeyManager(new GlobalHotkeyManager(HotkeyRegistry::shared(), *platform.scheduler, this))
 {
     KeyMonitor& monitor = *m_platform.keys;
     m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });
@@ -80,7 +80,7 @@ void OverlayKeyboard::promptForAccessibilityOnce(AccessibilityTrust& trust, Pref
 
 void OverlayKeyboard::later(std::function<void()> work)
 {
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, std::move(work));
 }
 
 void OverlayKeyboard::followMode()

@@ -100,7 +100,7 @@ OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const Too
     : QObject(parent)
     , m_platform(platform)
     , m_toolbarContent(std::move(toolbarContent))
-    , m_sharedDrawingState(new DrawingState(*m_platform.preferences, Scheduler::shared(), this))
+    , m_sharedDrawingState(new DrawingState(*m_platform.preferences, *m_platform.scheduler, this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
     , m_liftedCaptures(std::make_unique<LiftedCaptureController>(m_platform, *m_sharedDrawingState,
           *m_sharedInteractionMode, [this](const QObject* window) { return canvasFor(window); }))
@@ -165,7 +165,7 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         QWidget* window = OverlayWindow::create(*m_platform.windows, Qt::Window, WindowRole::canvas, screen);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
-        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window);
+        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, *m_platform.scheduler, window);
         window->layout()->addWidget(view);
         connect(view, &OverlayView::liftRequested, m_liftedCaptures.get(),
             [this, window](const QRectF& band) { m_liftedCaptures->handleCaptureAndLift(band, window); });
@@ -383,7 +383,7 @@ void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
         return;
     const QSize newSize = *fitted;
     // Dropped if the panel goes first; the frame is read when the change runs.
-    Scheduler::shared().after(std::chrono::milliseconds(0), panel, [panel, newSize] {
+    m_platform.scheduler->after(std::chrono::milliseconds(0), panel, [panel, newSize] {
         const QScreen* screen = panel->screen();
         panel->setGeometry(
             OverlayLevels::fittedPanelFrame(panel->geometry(), newSize, screen ? screen->geometry() : QRect()));
@@ -406,5 +406,5 @@ QWidget* OverlayWindowManager::canvasFor(const QObject* window) const
 
 void OverlayWindowManager::later(std::function<void()> work)
 {
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, std::move(work));
 }

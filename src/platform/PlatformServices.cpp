@@ -5,12 +5,14 @@
 #include "platform/InMemoryPreferences.h"
 #include "platform/KeyMonitor.h"
 #include "platform/ReviewRequester.h"
+#include "platform/Scheduler.h"
 #include "platform/ScreenCapturer.h"
 #include "platform/TrayPresence.h"
 #include "platform/WindowSystem.h"
 
-PlatformServices::PlatformServices()
+PlatformServices::PlatformServices(std::unique_ptr<Scheduler> clock)
     : preferences(std::make_unique<InMemoryPreferences>())
+    , scheduler(clock ? std::move(clock) : std::make_unique<MainLoopScheduler>())
     , reviews(std::make_unique<ConsoleReviewRequester>())
 {
 }

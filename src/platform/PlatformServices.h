@@ -7,6 +7,7 @@ class HotkeyGrabber;
 class KeyMonitor;
 class Preferences;
 class ReviewRequester;
+class Scheduler;
 class ScreenCapturer;
 class TrayPresence;
 class WindowSystem;
@@ -20,12 +21,14 @@ struct PlatformServices {
         virtual ~Backing() = default;
     };
 
-    // With the preferences in memory, until the program puts its file store in their place
-    // before anything reads them. Out of line, where the services' types are whole.
-    PlatformServices();
+    // On `scheduler`, the main loop's when none, with the preferences in memory until the
+    // program puts its file store in their place before anything reads them. Out of line, where
+    // the services' types are whole.
+    explicit PlatformServices(std::unique_ptr<Scheduler> scheduler = nullptr);
     ~PlatformServices();
 
     std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<Backing> backing;
     std::unique_ptr<HotkeyGrabber> grabber;
     std::unique_ptr<KeyMonitor> keys;

@@ -4,5 +4,5 @@
 
 void ScreenCapturer::capture(const QRect&, const QWindow*, const QList<QWindow*>&, QObject* context, Completion done)
 {
-    Scheduler::shared().after(std::chrono::milliseconds(0), context, [done = std::move(done)] { done(std::nullopt); });
+    m_scheduler.after(std::chrono::milliseconds(0), context, [done = std::move(done)] { done(std::nullopt); });
 }

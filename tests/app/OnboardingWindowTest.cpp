@@ -53,8 +53,8 @@ protected:
             QTest::keyClick(view, Qt::Key_Return);
     }
 
-    ManualAnimationClock clock;
     FakePlatform platform;
+    ManualAnimationClock clock{platform.scheduler};
     InMemoryPreferences& preferences = platform.preferences;
     NullHotkeyGrabber grabber;
     ToolBindingsStore bindings{preferences};

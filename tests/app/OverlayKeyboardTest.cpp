@@ -49,15 +49,16 @@ struct OverlayKeyboardTest : ::testing::Test {
     // Set before anything below reads them.
     struct SharedStores {
         InMemoryPreferences& preferences;
-        ManualScheduler scheduler;
-        explicit SharedStores(InMemoryPreferences& stored)
-            : preferences(stored)
+        ManualScheduler& scheduler;
+        explicit SharedStores(FakePlatform& platform)
+            : preferences(platform.preferences)
+            , scheduler(platform.scheduler)
         {
             SettingsStore::registerDefaults(preferences);
             Scheduler::setShared(&scheduler);
         }
         ~SharedStores() { Scheduler::setShared(nullptr); }
-    } stores{platform.preferences};
+    } stores{platform};
     ToolBindingsStore bindings{stores.preferences};
     DrawingState state{stores.preferences, stores.scheduler};
     InteractionModeManager mode;

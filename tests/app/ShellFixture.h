@@ -19,7 +19,7 @@
 struct ShellFixture : ::testing::Test {
     FakePlatform platform;
     InMemoryPreferences& preferences = platform.preferences;
-    ManualScheduler scheduler;
+    ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber grabber;
     ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;

@@ -105,7 +105,7 @@ protected:
     NullScreenCapturer& capturer = platform.capturer;
     RegionRecorder& regions = FakePlatform::put<RegionRecorder>(platform->windows);
     RegionRecorder& windows() { return regions; }
-    ManualScheduler scheduler;
+    ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber grabber;
     ToolBindingsStore bindings{preferences};
     NoAnnotationFile noFile;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Scheduler.h"
+
 #include <memory>
 
 struct PlatformServices;
@@ -7,5 +9,6 @@ struct PlatformServices;
 // The platform layer without a desktop: plain Qt windows, no system-wide keys.
 class NullPlatform {
 public:
-    static std::unique_ptr<PlatformServices> install();
+    // On `scheduler`, the main loop's when none.
+    static std::unique_ptr<PlatformServices> install(std::unique_ptr<Scheduler> scheduler = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AccessibilityTrust.h"
 #include "platform/PlatformServices.h"
+#include "platform/Scheduler.h"
 #include "platform/x11/X11BlurBehind.h"
 #include "platform/x11/X11HotkeyGrabber.h"
 #include "platform/x11/X11KeyMonitor.h"
@@ -28,7 +29,7 @@ struct X11Backing final : PlatformServices::Backing {
 
 } // namespace
 
-std::unique_ptr<PlatformServices> X11Platform::install()
+std::unique_ptr<PlatformServices> X11Platform::install(std::unique_ptr<Scheduler>&& scheduler)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -40,7 +41,7 @@ std::unique_ptr<PlatformServices> X11Platform::install()
     const xcb_window_t root = screen->root;
 
     // The connection itself goes away with the application, after these.
-    auto services = std::make_unique<PlatformServices>();
+    auto services = std::make_unique<PlatformServices>(std::move(scheduler));
     auto backing = std::make_unique<X11Backing>(connection);
     X11Keyboard& keyboard = backing->keyboard;
     services->backing = std::move(backing);
@@ -56,7 +57,7 @@ std::unique_ptr<PlatformServices> X11Platform::install()
     services->keys = std::move(monitor);
     services->windows = std::move(windows);
     services->tray = std::move(tray);
-    services->capturer = std::make_unique<X11ScreenCapturer>(connection, root, 0);
+    services->capturer = std::make_unique<X11ScreenCapturer>(connection, root, 0, *services->scheduler);
     services->trust = std::make_unique<AccessibilityTrust>();
     X11BlurBehind::install(connection);
     // Otherwise Qt queues each event it reads and wakes its own loop a second time to hand it

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Scheduler.h"
+
 #include <memory>
 
 struct PlatformServices;
@@ -7,5 +9,6 @@ struct PlatformServices;
 // The platform layer on an X11 desktop. None when the application does not run on X11.
 class X11Platform {
 public:
-    static std::unique_ptr<PlatformServices> install();
+    // On `scheduler`, the main loop's when none; it is taken only when the install succeeds.
+    static std::unique_ptr<PlatformServices> install(std::unique_ptr<Scheduler>&& scheduler = nullptr);
 };
