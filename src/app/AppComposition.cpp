@@ -116,7 +116,7 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
     Preferences& stored = *app->platform->preferences;
     publish(app->platform.get());
     PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
-    DesktopColorScheme::shared().watchPortal(QDBusConnection::sessionBus());
+    app->platform->colorScheme->watchPortal(QDBusConnection::sessionBus());
 
     app->annotations = std::make_unique<AnnotationFile>();
     static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;

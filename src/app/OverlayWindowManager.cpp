@@ -117,7 +117,7 @@ OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const Too
         &OverlayWindowManager::toggleWhiteboardMode);
     installToolObserver();
     // A "system" toolbar follows the desktop's scheme as it changes.
-    connect(&DesktopColorScheme::shared(), &DesktopColorScheme::portalSchemeChanged, this,
+    connect(m_platform.colorScheme.get(), &DesktopColorScheme::portalSchemeChanged, this,
         &OverlayWindowManager::applyToolbarTheme);
     new PaletteWatch(this, [this] { applyToolbarTheme(); });
 
@@ -334,7 +334,7 @@ void OverlayWindowManager::applyToolbarTheme()
     const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
     const QString theme = chosen ? stored : QStringLiteral("system");
     const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, DesktopColorScheme::shared().portalScheme(),
+    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
         ToolbarLook::schemeOfPalette(QApplication::palette(), styleDefault)));
     if (m_toolbarPanel)
         m_toolbarPanel->setProperty("markoraTheme", theme);

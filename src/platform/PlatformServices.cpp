@@ -1,6 +1,7 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/DesktopColorScheme.h"
 #include "platform/HotkeyGrabber.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/KeyMonitor.h"
@@ -14,6 +15,7 @@ PlatformServices::PlatformServices(std::unique_ptr<Scheduler> clock)
     : preferences(std::make_unique<InMemoryPreferences>())
     , scheduler(clock ? std::move(clock) : std::make_unique<MainLoopScheduler>())
     , reviews(std::make_unique<ConsoleReviewRequester>())
+    , colorScheme(std::make_unique<DesktopColorScheme>())
 {
 }
 

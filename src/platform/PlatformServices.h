@@ -3,6 +3,7 @@
 #include <memory>
 
 class AccessibilityTrust;
+class DesktopColorScheme;
 class HotkeyGrabber;
 class KeyMonitor;
 class Preferences;
@@ -37,4 +38,5 @@ struct PlatformServices {
     std::unique_ptr<ScreenCapturer> capturer;
     std::unique_ptr<AccessibilityTrust> trust;
     std::unique_ptr<ReviewRequester> reviews;
+    std::unique_ptr<DesktopColorScheme> colorScheme;
 };

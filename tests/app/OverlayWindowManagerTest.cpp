@@ -413,7 +413,7 @@ TEST_F(ShellFixture, ALaterStartsRequestRunsTheMenusAction)
 // The toolbar's look: a chosen theme as it says, "system" after the desktop's portal as it changes.
 TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
 {
-    DesktopColorScheme& desktop = DesktopColorScheme::shared();
+    DesktopColorScheme& desktop = *platform->colorScheme;
     desktop.takePortalValue(QVariant(2u));
     launch();
     struct Step {
