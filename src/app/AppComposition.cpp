@@ -6,7 +6,6 @@
 #include "app/HotkeyServiceChoice.h"
 #include "app/OverlayWindowManager.h"
 #include "platform/DesktopColorScheme.h"
-#include "platform/HotkeyRegistry.h"
 #include "platform/JsonFilePreferences.h"
 #include "platform/PlatformServices.h"
 #include "platform/PortalHotkeyGrabber.h"
@@ -54,10 +53,9 @@ void flushLiveAnnotations()
         g_liveAnnotations->flush();
 }
 
-// Points the shared readers at the platform's services, or back at their plain ones.
+// Points the shared clock's readers at the platform's scheduler, or back at the main loop's.
 void publish(PlatformServices* platform)
 {
-    HotkeyRegistry::shared().setGrabber(platform ? platform->grabber.get() : nullptr);
     Scheduler::setShared(platform ? platform->scheduler.get() : nullptr);
 }
 
@@ -85,7 +83,7 @@ AppComposition::~AppComposition()
 
 SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
 {
-    auto* window = new SettingsWindow(*delegate.platform().preferences, delegate.toolBindings());
+    auto* window = new SettingsWindow(delegate.platform(), delegate.toolBindings());
     SettingsView* view = window->view();
     SettingsStore& settings = view->settings();
     QObject::connect(&settings, &SettingsStore::globalHotkeyChanged, &delegate, &AppDelegate::handleHotkeyChanged);
@@ -115,7 +113,7 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
     app->platform->preferences = std::move(preferences);
     Preferences& stored = *app->platform->preferences;
     publish(app->platform.get());
-    PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
+    PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply(*app->platform);
     app->platform->colorScheme->watchPortal(QDBusConnection::sessionBus());
 
     app->annotations = std::make_unique<AnnotationFile>();

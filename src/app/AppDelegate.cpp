@@ -106,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
             m_platform.windows->activateApplication();
     }
 
-    m_globalHotkeyManager = new GlobalHotkeyManager(HotkeyRegistry::shared(), *m_platform.scheduler, this);
+    m_globalHotkeyManager = new GlobalHotkeyManager(*m_platform.hotkeys, *m_platform.scheduler, this);
     connect(m_globalHotkeyManager, &GlobalHotkeyManager::globalHotkeyPressed, this, &AppDelegate::globalHotkeyPressed);
     m_globalHotkeyManager->unregisterAll();
     if (const auto stored = preferences.stringValue(kGlobalHotkey)) {

@@ -52,7 +52,7 @@ OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, const ToolBindingsS
     , m_mode(mode)
     , m_liftedCaptures(liftedCaptures)
     , m_windows(std::move(windows))
-    , m_toolHotkeyManager(new GlobalHotkeyManager(HotkeyRegistry::shared(), *platform.scheduler, this))
+    , m_toolHotkeyManager(new GlobalHotkeyManager(*platform.hotkeys, *platform.scheduler, this))
 {
     KeyMonitor& monitor = *m_platform.keys;
     m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });

@@ -5,6 +5,8 @@
 class AccessibilityTrust;
 class DesktopColorScheme;
 class HotkeyGrabber;
+class HotkeyRegistry;
+class HotkeyTriggers;
 class KeyMonitor;
 class Preferences;
 class ReviewRequester;
@@ -30,8 +32,11 @@ struct PlatformServices {
 
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<HotkeyTriggers> triggers;
     std::unique_ptr<Backing> backing;
     std::unique_ptr<HotkeyGrabber> grabber;
+    // In the grabs' stead where the desktop's shortcuts portal holds the hotkeys; none elsewhere.
+    std::unique_ptr<HotkeyGrabber> portal;
     std::unique_ptr<KeyMonitor> keys;
     std::unique_ptr<WindowSystem> windows;
     std::unique_ptr<TrayPresence> tray;
@@ -39,4 +44,6 @@ struct PlatformServices {
     std::unique_ptr<AccessibilityTrust> trust;
     std::unique_ptr<ReviewRequester> reviews;
     std::unique_ptr<DesktopColorScheme> colorScheme;
+    // Over the portal or the grabber.
+    std::unique_ptr<HotkeyRegistry> hotkeys;
 };

@@ -16,9 +16,9 @@ HotkeyName tool(DrawingTool tool)
     return {QStringLiteral("tool-") + rawValue(tool), displayName(tool) + QStringLiteral(": ") + description(tool)};
 }
 
-QString shownKeys(const QString& id, const QString& storedText)
+QString shownKeys(const HotkeyTriggers& triggers, const QString& id, const QString& storedText)
 {
-    const auto trigger = HotkeyTriggers::shared().trigger(id);
+    const auto trigger = triggers.trigger(id);
     if (!trigger || trigger->trimmed().isEmpty())
         return storedText;
     const auto stored = KeyText::parse(storedText);

@@ -25,17 +25,12 @@ const QString kHasSeenOnboarding = QStringLiteral("hasSeenOnboarding");
 // A delegate wired with the real tutorial, as the program starts it.
 class OnboardingWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SettingsStore::registerDefaults(preferences);
-        HotkeyRegistry::shared().setGrabber(&grabber);
-    }
+    void SetUp() override { SettingsStore::registerDefaults(preferences); }
     void TearDown() override
     {
         if (delegate)
             delete delegate->onboardingWindow();
         delegate.reset();
-        HotkeyRegistry::shared().setGrabber(nullptr);
     }
     void launch()
     {
@@ -56,7 +51,7 @@ protected:
     FakePlatform platform;
     ManualAnimationClock clock{platform.scheduler};
     InMemoryPreferences& preferences = platform.preferences;
-    NullHotkeyGrabber grabber;
+    NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 };

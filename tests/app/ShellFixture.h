@@ -20,7 +20,7 @@ struct ShellFixture : ::testing::Test {
     FakePlatform platform;
     InMemoryPreferences& preferences = platform.preferences;
     ManualScheduler& scheduler = platform.scheduler;
-    NullHotkeyGrabber grabber;
+    NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 
@@ -29,12 +29,10 @@ struct ShellFixture : ::testing::Test {
         SettingsStore::registerDefaults(preferences);
         preferences.setBool(QStringLiteral("hasSeenOnboarding"), true);
         Scheduler::setShared(&scheduler);
-        HotkeyRegistry::shared().setGrabber(&grabber);
     }
     void TearDown() override
     {
         delegate.reset();
-        HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
     void launch()

@@ -49,7 +49,6 @@ protected:
     {
         SettingsStore::registerDefaults(preferences);
         Scheduler::setShared(&scheduler);
-        HotkeyRegistry::shared().setGrabber(&grabber);
         capturer.picture = picture;
         manager = std::make_unique<OverlayWindowManager>(*platform, bindings);
         state().setAnnotationStore(&noFile);
@@ -61,7 +60,6 @@ protected:
         manager.reset();
         // Dismissed panels go on the next turn of the loop; let them go while we watch.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
 
@@ -106,7 +104,7 @@ protected:
     RegionRecorder& regions = FakePlatform::put<RegionRecorder>(platform->windows);
     RegionRecorder& windows() { return regions; }
     ManualScheduler& scheduler = platform.scheduler;
-    NullHotkeyGrabber grabber;
+    NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;

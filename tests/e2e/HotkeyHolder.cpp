@@ -130,7 +130,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "needs an X11 display\n");
         return 2;
     }
-    HotkeyRegistry::shared().setGrabber(platform->grabber.get());
     bool xinput = false;
     QString keys = QStringLiteral("super+shift+p");
     for (int i = 1; i < argc; ++i) {
@@ -148,8 +147,8 @@ int main(int argc, char* argv[])
     if (xinput) {
         status = holdThroughXInput(*combination);
     } else {
-        status = HotkeyRegistry::shared().registerHotKey(*combination, 1, nullptr);
-        HotkeyRegistry::shared().installHandler([](quint32) {
+        status = platform->hotkeys->registerHotKey(*combination, 1, nullptr);
+        platform->hotkeys->installHandler([](quint32) {
             sayPressed();
             return true;
         });

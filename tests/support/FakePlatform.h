@@ -3,18 +3,21 @@
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "platform/PlatformServices.h"
+#include "platform/null/NullHotkeyGrabber.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/null/NullScreenCapturer.h"
 
 #include <memory>
 
 // The null platform's services on the manual clock, with the fakes a test reads kept at hand:
-// the clock, the preferences in memory and a capturer that hands out the picture it holds.
+// the clock, the preferences in memory, the grab that other programs can take, and a capturer
+// that hands out the picture it holds.
 struct FakePlatform {
     std::unique_ptr<PlatformServices> services = NullPlatform::install(std::make_unique<ManualScheduler>());
     ManualScheduler& scheduler = static_cast<ManualScheduler&>(*services->scheduler);
     InMemoryPreferences& preferences = put<InMemoryPreferences>(services->preferences);
     NullScreenCapturer& capturer = put<NullScreenCapturer>(services->capturer, scheduler);
+    NullHotkeyGrabber& grabber = static_cast<NullHotkeyGrabber&>(*services->grabber);
 
     PlatformServices& operator*() const { return *services; }
     PlatformServices* operator->() const { return services.get(); }

@@ -22,11 +22,11 @@
 
 namespace {
 
-std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store)
+std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store, PlatformServices& platform)
 {
     switch (page) {
     case 0:
-        return std::make_unique<GeneralContent>(store);
+        return std::make_unique<GeneralContent>(store, platform);
     case 1:
         return std::make_unique<AppearanceContent>(store);
     case 2:
@@ -54,7 +54,7 @@ TEST_F(SettingsFixture, EverySwitchWritesItsPreferenceAndFollowsTheStore)
     };
     SettingsStore store(preferences);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         SettingsSwitch* control = findSwitch(page.get(), QString::fromUtf8(c.label));
         ASSERT_NE(control, nullptr) << c.label;
         const bool before = std::get<bool>(store.value(c.key));
@@ -77,7 +77,7 @@ TEST_F(SettingsFixture, AClickedSwitchSlidesAndAStoredChangeJumps)
     AnimatedValue::setAnimationsEnabled(true);
     ManualAnimationClock clock;
     SettingsStore store(preferences);
-    GeneralContent page(store);
+    GeneralContent page(store, *platform);
     page.resize(424, page.sizeHint().height());
     page.show();
     SettingsSwitch* control = findSwitch(&page, QStringLiteral("Auto-save Annotations"));
@@ -113,7 +113,7 @@ TEST_F(SettingsFixture, RadioRowsStoreTheirValueAndAnOddValueMarksNoRow)
     SettingsStore store(preferences);
     for (const Case& c : cases) {
         const QString name = settingKeyName(c.key);
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         page->show();
         auto* list = page->findChild<SettingsRadioList*>();
         ASSERT_NE(list, nullptr) << name.toStdString();
@@ -206,7 +206,7 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
     SettingsStore store(preferences);
     store.setSnapToGrid(true);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         SettingsSliderRow* row = sliderRow(page.get(), c.index);
         ASSERT_NE(row, nullptr);
         row->slider()->setValue(c.step);
@@ -314,7 +314,7 @@ TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
     };
     SettingsStore store(preferences);
     for (const Case& c : cases) {
-        GeneralContent page(store, nullptr, c.session);
+        GeneralContent page(store, *platform, nullptr, c.session);
         auto* note = page.findChild<QLabel*>(QStringLiteral("permissionNote"));
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->text(), c.note);
@@ -347,7 +347,7 @@ TEST_F(SettingsFixture, PagesPaintOddStoredValuesWithoutFailing)
     preferences.setValue(QStringLiteral("globalHotkey"), QStringLiteral("⌘⇧⌥⌃"));
     SettingsStore store(preferences);
     for (int index = 0; index < 4; ++index) {
-        std::unique_ptr<SettingsPage> page = makePage(index, store);
+        std::unique_ptr<SettingsPage> page = makePage(index, store, *platform);
         page->resize(424, page->sizeHint().height());
         QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);

@@ -3,6 +3,7 @@
 #include "platform/null/NullHotkeyGrabber.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/HotkeyRegistry.h"
 #include "platform/KeyMonitor.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
@@ -19,5 +20,6 @@ std::unique_ptr<PlatformServices> NullPlatform::install(std::unique_ptr<Schedule
     services->tray = std::make_unique<TrayPresence>();
     services->capturer = std::make_unique<ScreenCapturer>(*services->scheduler);
     services->trust = std::make_unique<AccessibilityTrust>();
+    services->hotkeys->setGrabber(services->grabber.get());
     return services;
 }

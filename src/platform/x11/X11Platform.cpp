@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/AccessibilityTrust.h"
+#include "platform/HotkeyRegistry.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/x11/X11BlurBehind.h"
@@ -59,6 +60,7 @@ std::unique_ptr<PlatformServices> X11Platform::install(std::unique_ptr<Scheduler
     services->tray = std::move(tray);
     services->capturer = std::make_unique<X11ScreenCapturer>(connection, root, 0, *services->scheduler);
     services->trust = std::make_unique<AccessibilityTrust>();
+    services->hotkeys->setGrabber(services->grabber.get());
     X11BlurBehind::install(connection);
     // Otherwise Qt queues each event it reads and wakes its own loop a second time to hand it
     // over: three more system calls per pointer sample, most of the program's CPU in a drag.

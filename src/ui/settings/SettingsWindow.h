@@ -2,16 +2,16 @@
 
 #include <QWidget>
 
-class Preferences;
 class SettingsView;
 class ToolBindingsStore;
+struct PlatformServices;
 
 // The settings window: a frameless dark glass window of a fixed size holding the settings view.
 // Closing only hides it; the program keeps it, with its page and store, for the next opening.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(Preferences& preferences, ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent = nullptr);
 
     SettingsView* view() const { return m_view; }
 
