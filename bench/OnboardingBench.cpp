@@ -32,9 +32,8 @@ void BM_OnboardingFrame(benchmark::State& bench)
 {
     ManualAnimationClock clock;
     InMemoryPreferences preferences;
-    Preferences::setShared(&preferences);
     {
-        OnboardingView view([] {});
+        OnboardingView view(preferences, [] {});
         view.show();
         WindowFrames::waitUntilShown(&view);
         for (int page = 0; page < bench.range(0); ++page)
@@ -51,7 +50,6 @@ void BM_OnboardingFrame(benchmark::State& bench)
         }
         bench.counters["pixels/frame"] = double(area.pixels) / double(bench.iterations());
     }
-    Preferences::setShared(nullptr);
 }
 BENCHMARK(BM_OnboardingFrame)->DenseRange(0, 3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

@@ -7,8 +7,11 @@
 #include "app/OverlayWindowManager.h"
 #include "platform/DesktopColorScheme.h"
 #include "platform/JsonFilePreferences.h"
+#include "platform/PlatformServices.h"
 #include "platform/PortalHotkeyGrabber.h"
+#include "platform/Scheduler.h"
 #include "platform/TerminationSignals.h"
+#include "platform/WindowSystem.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "state/AnnotationFile.h"
@@ -50,6 +53,12 @@ void flushLiveAnnotations()
         g_liveAnnotations->flush();
 }
 
+// Points the shared clock's readers at the platform's scheduler, or back at the main loop's.
+void publish(PlatformServices* platform)
+{
+    Scheduler::setShared(platform ? platform->scheduler.get() : nullptr);
+}
+
 void say(const char* line)
 {
     std::printf("%s\n", line);
@@ -64,19 +73,17 @@ AppComposition::~AppComposition()
 {
     delegate.reset();
     terminationSignals.reset();
-    OverlayWindowManager::setToolbarContentFactory({});
     exportManager.reset();
     g_liveAnnotations = nullptr;
     annotations.reset();
-    // Nothing keeps reading the store that goes: the shared readers fall back to memory.
-    Preferences::setShared(nullptr);
-    ToolBindingsStore::reloadShared(Preferences::shared());
-    preferences.reset();
+    bindings.reset();
+    publish(nullptr);
+    platform.reset();
 }
 
 SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
 {
-    auto* window = new SettingsWindow(ToolBindingsStore::shared());
+    auto* window = new SettingsWindow(delegate.platform(), delegate.toolBindings());
     SettingsView* view = window->view();
     SettingsStore& settings = view->settings();
     QObject::connect(&settings, &SettingsStore::globalHotkeyChanged, &delegate, &AppDelegate::handleHotkeyChanged);
@@ -89,47 +96,54 @@ SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
     return window;
 }
 
-std::unique_ptr<AppComposition> composeApplication()
+std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> scheduler)
 {
     auto app = std::make_unique<AppComposition>();
 
     // One preferences store for every reader, with the defaults registered before anything reads.
-    app->preferences = std::make_unique<JsonFilePreferences>();
-    Preferences::setShared(app->preferences.get());
-    SettingsStore::registerDefaults(*app->preferences);
-    ToolBindingsStore::reloadShared(*app->preferences);
+    auto preferences = std::make_unique<JsonFilePreferences>();
+    SettingsStore::registerDefaults(*preferences);
+    app->bindings = std::make_unique<ToolBindingsStore>(*preferences);
 
-    if (!X11Platform::install()) {
-        NullPlatform::install();
+    app->platform = X11Platform::install(std::move(scheduler));
+    if (!app->platform) {
+        app->platform = NullPlatform::install(std::move(scheduler));
         say("⚠️ Not on an X11 display: no system-wide hotkeys");
     }
-    PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply();
-    DesktopColorScheme::shared().watchPortal(QDBusConnection::sessionBus());
+    app->platform->preferences = std::move(preferences);
+    Preferences& stored = *app->platform->preferences;
+    publish(app->platform.get());
+    PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply(*app->platform);
+    app->platform->colorScheme->watchPortal(QDBusConnection::sessionBus());
 
     app->annotations = std::make_unique<AnnotationFile>();
     static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;
     (void)flushAtExit;
     g_liveAnnotations = app->annotations.get();
 
-    app->exportManager = std::make_unique<ExportManager>();
+    app->exportManager = std::make_unique<ExportManager>(stored, *app->platform->scheduler);
     ExportManager* exporter = app->exportManager.get();
-    OverlayWindowManager::setToolbarContentFactory(
-        [exporter](DrawingState& state, InteractionModeManager& mode, std::function<void(QSizeF)> onSizeChange,
-            std::function<void()> onClose) -> QWidget* {
+    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings);
+    AppDelegate& delegate = *app->delegate;
+    WindowSystem& windows = *app->platform->windows;
+    const ToolBindingsStore& bindings = *app->bindings;
+    delegate.setToolbarContentFactory(
+        [exporter, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
+            std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
             auto* panel = new ToolbarPanelView(
-                state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+                windows, state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+            panel->toolbar()->setToolKeyText(
+                [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });
             panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
                 exporter->showExportPanel(state, exportFormatFor(format), size);
             });
             return panel;
         });
-
-    app->delegate = std::make_unique<AppDelegate>();
-    AppDelegate& delegate = *app->delegate;
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
-    delegate.setOnboardingFactory(
-        [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+    delegate.setOnboardingFactory([&stored](std::function<void()> onDismiss) {
+        return OnboardingView::createWindow(stored, std::move(onDismiss));
+    });
     // The portal refuses a bind after it was made: a refused main hotkey is told on the desktop,
     // as one taken at once is.
     if (portal)

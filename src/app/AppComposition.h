@@ -5,9 +5,11 @@
 class AnnotationFile;
 class AppDelegate;
 class ExportManager;
-class JsonFilePreferences;
+struct PlatformServices;
+class Scheduler;
 class SettingsWindow;
 class TerminationSignals;
+class ToolBindingsStore;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
 // exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
@@ -18,16 +20,19 @@ struct AppComposition {
     AppComposition(const AppComposition&) = delete;
     AppComposition& operator=(const AppComposition&) = delete;
 
-    std::unique_ptr<JsonFilePreferences> preferences;
+    // With the preferences file, which every reader is handed.
+    std::unique_ptr<PlatformServices> platform;
+    std::unique_ptr<ToolBindingsStore> bindings;
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<AppDelegate> delegate;
 };
 
-// Over the user's XDG folders and the desktop's platform layer (the null one off X11). Needs a
-// QApplication. Launching is left to the caller: delegate->applicationDidFinishLaunching().
-std::unique_ptr<AppComposition> composeApplication();
+// Over the user's XDG folders and the desktop's platform layer (the null one off X11), on
+// `scheduler` (the main loop's when none). Needs a QApplication. Launching is left to the
+// caller: delegate->applicationDidFinishLaunching().
+std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> scheduler = nullptr);
 
 // The settings window, as the delegate's settings factory makes it: its hotkey and theme reach
 // the shell, and the keyboard-shortcuts command turns it to the shortcuts page.

@@ -4,6 +4,7 @@
 #include "app/StatusItem.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/KeyNames.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
@@ -51,8 +52,10 @@ void sayBareHotkey(const QString& text, const char* kept)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
+AppDelegate::AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
+    , m_bindings(bindings)
 {
 }
 
@@ -85,14 +88,14 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // The accessory policy (no dock icon, no main menu) is what a tray program is on Linux.
     setupMenuBarItem();
-    Scheduler::shared().after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(100), this, [this] { launchSweep(); });
 
-    Preferences& preferences = Preferences::shared();
+    Preferences& preferences = *m_platform.preferences;
     const bool hasSeenOnboarding = preferences.boolValue(kHasSeenOnboarding);
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager = new OverlayWindowManager(this);
+    m_overlayWindowManager = new OverlayWindowManager(m_platform, m_bindings, m_toolbarContentFactory, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 
@@ -101,10 +104,10 @@ void AppDelegate::applicationDidFinishLaunching()
         if (show && std::holds_alternative<bool>(*show) && std::get<bool>(*show))
             m_overlayWindowManager->toggleOverlay();
         if (preferences.stringValue(kStartupBehavior).value_or(QStringLiteral("menubar")) != QStringLiteral("hidden"))
-            WindowSystem::shared().activateApplication();
+            m_platform.windows->activateApplication();
     }
 
-    m_globalHotkeyManager = new GlobalHotkeyManager(this);
+    m_globalHotkeyManager = new GlobalHotkeyManager(*m_platform.hotkeys, *m_platform.scheduler, this);
     connect(m_globalHotkeyManager, &GlobalHotkeyManager::globalHotkeyPressed, this, &AppDelegate::globalHotkeyPressed);
     m_globalHotkeyManager->unregisterAll();
     if (const auto stored = preferences.stringValue(kGlobalHotkey)) {
@@ -124,8 +127,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // The settings window's hotkey reaches handleHotkeyChanged through the composition, which
     // builds that window.
-    connect(&ToolBindingsStore::shared(), &ToolBindingsStore::bindingsChanged, this,
-        &AppDelegate::handleToolBindingsChanged);
+    connect(&m_bindings, &ToolBindingsStore::bindingsChanged, this, &AppDelegate::handleToolBindingsChanged);
     // One update per switch: the icon is read again on the next turn, when the mode is stored.
     connect(&m_overlayWindowManager->currentInteractionMode(), &InteractionModeManager::updateMenuBarIcon, this,
         &AppDelegate::handleModeChange);
@@ -149,7 +151,7 @@ void AppDelegate::launchSweep()
 
 void AppDelegate::setupMenuBarItem()
 {
-    m_statusItem = new StatusItem(this);
+    m_statusItem = new StatusItem(*m_platform.tray, this);
     const StatusIcon icon = statusIcon(false, false, InteractionMode::draw);
     m_statusItem->setImage(icon.systemImage, QStringLiteral("Markora"), icon.disabled);
 
@@ -186,7 +188,7 @@ void AppDelegate::updateMenuBarIcon()
 void AppDelegate::handleModeChange()
 {
     // By the next turn the mode holder has the new mode.
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, [this] { updateMenuBarIcon(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, [this] { updateMenuBarIcon(); });
 }
 
 void AppDelegate::globalHotkeyPressed()
@@ -311,13 +313,13 @@ void AppDelegate::showOnboarding(bool thenShowToolbar)
     // Opened while the overlay is shown, it floats above the canvases as the settings window
     // does; under a canvas in draw mode its buttons could not be clicked.
     window->winId();
-    WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
+    m_platform.windows->prepare(window->windowHandle(), WindowRole::normal);
     showAboveCanvases(window);
 }
 
 void AppDelegate::showAboveCanvases(QWidget* window)
 {
-    WindowSystem& system = WindowSystem::shared();
+    WindowSystem& system = *m_platform.windows;
     system.setLevel(window->windowHandle(), WindowLevel::floating);
     system.willShow(window->windowHandle());
     window->show();
@@ -343,7 +345,7 @@ void AppDelegate::openSettings()
             return;
         m_settingsWindow = window;
         window->winId();
-        WindowSystem::shared().prepare(window->windowHandle(), WindowRole::normal);
+        m_platform.windows->prepare(window->windowHandle(), WindowRole::normal);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->geometry().center() - window->rect().center());
     }
@@ -353,7 +355,7 @@ void AppDelegate::openSettings()
 void AppDelegate::openKeyboardShortcuts()
 {
     openSettings();
-    Scheduler::shared().after(std::chrono::milliseconds(80), this, [this] { emit navigateToShortcuts(); });
+    m_platform.scheduler->after(std::chrono::milliseconds(80), this, [this] { emit navigateToShortcuts(); });
 }
 
 void AppDelegate::quitApp()

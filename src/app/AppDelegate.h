@@ -2,6 +2,7 @@
 
 #include "app/GlobalHotkeyManager.h"
 #include "app/LaunchArguments.h"
+#include "app/OverlayWindowManager.h"
 #include "platform/KeyModifiers.h"
 #include "state/InteractionModeManager.h"
 
@@ -17,10 +18,11 @@
 
 class AnnotationStore;
 class DesktopNotifier;
-class OverlayWindowManager;
 class QMenu;
 class QWidget;
 class StatusItem;
+class ToolBindingsStore;
+struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
 // overlay toggle, and the settings and onboarding windows.
@@ -31,12 +33,17 @@ public:
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
     using SettingsFactory = std::function<QWidget*()>;
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
     void setOnboardingFactory(OnboardingFactory factory) { m_onboardingFactory = std::move(factory); }
     void setSettingsFactory(SettingsFactory factory) { m_settingsFactory = std::move(factory); }
+    // What the overlay's toolbar panel holds; set before the launch.
+    void setToolbarContentFactory(OverlayWindowManager::ToolbarContentFactory factory)
+    {
+        m_toolbarContentFactory = std::move(factory);
+    }
     // Where the overlay's drawing state saves and loads; set before the launch.
     void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
 
@@ -81,6 +88,8 @@ public:
     };
     static StatusIcon statusIcon(bool hasManager, bool overlayShown, InteractionMode mode);
 
+    PlatformServices& platform() const { return m_platform; }
+    ToolBindingsStore& toolBindings() const { return m_bindings; }
     OverlayWindowManager* overlayWindowManager() const { return m_overlayWindowManager; }
     GlobalHotkeyManager* globalHotkeyManager() const { return m_globalHotkeyManager; }
     StatusItem* statusItem() const { return m_statusItem; }
@@ -103,6 +112,8 @@ private:
     void updateMenuBarIcon();
     void launchSweep();
 
+    PlatformServices& m_platform;
+    ToolBindingsStore& m_bindings;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
     OverlayWindowManager* m_overlayWindowManager = nullptr;
@@ -117,5 +128,6 @@ private:
     QSet<QString> m_reportedTakenHotkeys;
     OnboardingFactory m_onboardingFactory;
     SettingsFactory m_settingsFactory;
+    OverlayWindowManager::ToolbarContentFactory m_toolbarContentFactory;
     AnnotationStore* m_annotationStore = nullptr;
 };

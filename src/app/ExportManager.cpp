@@ -160,12 +160,12 @@ ExportResult ExportResult::failure(ExportError error, const QString& systemDescr
     return {error, systemDescription};
 }
 
-ExportManager::ExportManager(QObject* parent)
+ExportManager::ExportManager(Preferences& preferences, Scheduler& clock, QObject* parent)
     : QObject(parent)
     , m_ownedNotifier(std::make_unique<DBusDesktopNotifier>())
     , m_ownedRevealer(std::make_unique<DBusFileRevealer>())
-    , m_preferences(Preferences::shared())
-    , m_clock(Scheduler::shared())
+    , m_preferences(preferences)
+    , m_clock(clock)
     , m_notifier(*m_ownedNotifier)
     , m_revealer(*m_ownedRevealer)
     , m_alert(presentAlert)

@@ -49,8 +49,8 @@ public:
 
     using AlertPresenter = std::function<void(const QString& message)>;
 
-    // The desktop's services: shared preferences and clock, D-Bus notices, a modal alert.
-    explicit ExportManager(QObject* parent = nullptr);
+    // The desktop's own notices and file manager over D-Bus, and a modal alert.
+    ExportManager(Preferences& preferences, Scheduler& clock, QObject* parent = nullptr);
     ExportManager(Preferences& preferences, Scheduler& clock, DesktopNotifier& notifier, FileRevealer& revealer,
         AlertPresenter alert, QObject* parent = nullptr);
     ~ExportManager() override;

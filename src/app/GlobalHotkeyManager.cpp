@@ -9,11 +9,6 @@
 
 quint32 GlobalHotkeyManager::s_globalNextID = 1;
 
-GlobalHotkeyManager::GlobalHotkeyManager(QObject* parent)
-    : GlobalHotkeyManager(HotkeyRegistry::shared(), Scheduler::shared(), parent)
-{
-}
-
 GlobalHotkeyManager::GlobalHotkeyManager(HotkeyRegistry& registry, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_registry(registry)

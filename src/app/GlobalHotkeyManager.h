@@ -18,7 +18,6 @@ class GlobalHotkeyManager final : public QObject {
 public:
     using Callback = std::function<void()>;
 
-    explicit GlobalHotkeyManager(QObject* parent = nullptr);
     GlobalHotkeyManager(HotkeyRegistry& registry, Scheduler& scheduler, QObject* parent = nullptr);
     ~GlobalHotkeyManager() override;
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 class PortalHotkeyGrabber;
+struct PlatformServices;
 
 // Which desktop service holds the system-wide hotkeys: in a Wayland session whose bus offers
 // the GlobalShortcuts portal, the portal (X11 grabs would reach us only while an X11 window has
@@ -11,6 +12,6 @@ struct HotkeyServiceChoice {
     static bool isWaylandSession(const QByteArray& waylandDisplay, const QByteArray& sessionType);
     // After the X11 platform is in place: puts the portal in the grabs' stead where it should
     // be, and says once which service holds the hotkeys in a Wayland session. The portal, kept
-    // by the hotkey registry for the run, or none.
-    static PortalHotkeyGrabber* apply();
+    // with the platform's services, or none.
+    static PortalHotkeyGrabber* apply(PlatformServices& platform);
 };

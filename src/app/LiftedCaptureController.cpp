@@ -3,6 +3,7 @@
 #include "app/OverlayLevels.h"
 #include "app/OverlayWindow.h"
 
+#include "platform/PlatformServices.h"
 #include "platform/ScreenCapturer.h"
 #include "platform/WindowLevel.h"
 #include "platform/WindowSystem.h"
@@ -45,18 +46,19 @@ private:
 };
 
 // Only the picture takes the pointer; clicks on its shadow reach what lies below.
-void limitInputToContent(QWidget* panel, QSize content)
+void limitInputToContent(WindowSystem& windows, QWidget* panel, QSize content)
 {
     const QMargins m = LiftedCaptureView::kShadowMargins;
-    WindowSystem::shared().setInputRegion(panel->windowHandle(), QRegion(QRect(QPoint(m.left(), m.top()), content)));
+    windows.setInputRegion(panel->windowHandle(), QRegion(QRect(QPoint(m.left(), m.top()), content)));
 }
 
 } // namespace
 
 LiftedCaptureController::LiftedCaptureController(
-    DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor)
+    PlatformServices& platform, DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor)
     : m_state(state)
     , m_mode(mode)
+    , m_platform(platform)
     , m_canvasFor(std::move(canvasFor))
 {
 }
@@ -69,7 +71,7 @@ LiftedCaptureController::~LiftedCaptureController()
 
 void LiftedCaptureController::handleCaptureAndLift(const QRectF& viewRect, const QObject* window)
 {
-    ScreenCapturer& capturer = ScreenCapturer::shared();
+    ScreenCapturer& capturer = *m_platform.capturer;
     if (!capturer.hasAccess()) {
         // The band is dropped: the user grants access first and cuts again.
         m_mode.switchTo(InteractionMode::interact);
@@ -94,7 +96,7 @@ void LiftedCaptureController::captureAndLift(const QRectF& viewRect, const QRect
             own.append(window);
     // Read on the canvas's own X screen, where the panel opens too. Dropped with the controller;
     // a failed capture changes nothing.
-    ScreenCapturer::shared().capture(region, canvas->windowHandle(), own, this,
+    m_platform.capturer->capture(region, canvas->windowHandle(), own, this,
         [this, viewRect, screenRect, screen = QPointer<QScreen>(canvas->screen()), use = m_use](
             const std::optional<QImage>& picture) {
             // Late: the overlay hid or the drawing changed under it meanwhile.
@@ -152,15 +154,16 @@ QColor LiftedCaptureController::sampleEdgeColor(const QImage& picture)
 void LiftedCaptureController::show(
     const QImage& picture, const QRectF& floatingRect, const QUuid& coverID, QScreen* screen)
 {
-    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
+    QWidget* panel = OverlayWindow::create(
+        *m_platform.windows, Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
     panel->setWindowTitle(QStringLiteral("Markora Cut & Move"));
     // The panel's frame is the picture's; the window around it leaves room for the shadow.
     const QMargins margins = LiftedCaptureView::kShadowMargins;
     panel->layout()->setContentsMargins(margins);
     panel->installEventFilter(new PanelShadow(panel));
     panel->setGeometry(floatingRect.toRect().marginsAdded(margins));
-    limitInputToContent(panel, floatingRect.toRect().size());
-    WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::popUp);
+    limitInputToContent(*m_platform.windows, panel, floatingRect.toRect().size());
+    m_platform.windows->setLevel(panel->windowHandle(), WindowLevel::popUp);
     const QPointer<QWidget> weakPanel(panel);
     // The view lives inside the panel, so its frame callbacks never outlive it.
     auto* view = new LiftedCaptureView(
@@ -174,16 +177,16 @@ void LiftedCaptureController::show(
             weakPanel->deleteLater();
         },
         [panel, margins] { return QRectF(panel->geometry().marginsRemoved(margins)); },
-        [panel, margins](QRectF frame) {
+        [this, panel, margins](QRectF frame) {
             const QRect content = frame.toRect();
             panel->setGeometry(content.marginsAdded(margins));
-            limitInputToContent(panel, content.size());
+            limitInputToContent(*m_platform.windows, panel, content.size());
             panel->update();
         },
         panel);
     panel->layout()->addWidget(view);
     m_captures.append(LiftedCapture{panel, coverID});
-    OverlayWindow::orderFrontRegardless(panel);
+    OverlayWindow::orderFrontRegardless(*m_platform.windows, panel);
 }
 
 QList<QWidget*> LiftedCaptureController::panels() const

@@ -14,6 +14,7 @@
 class DrawingState;
 class QScreen;
 class InteractionModeManager;
+struct PlatformServices;
 
 // Cut & move: a band on a canvas is captured on that canvas's display without our windows
 // and lifted into a panel of its own there, leaving a patch of its edge colour behind. Owns
@@ -24,7 +25,8 @@ public:
     // The canvas window that is `window`, or the main canvas when it is none of ours.
     using CanvasLookup = std::function<QWidget*(const QObject* window)>;
 
-    LiftedCaptureController(DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor);
+    LiftedCaptureController(
+        PlatformServices& platform, DrawingState& state, InteractionModeManager& mode, CanvasLookup canvasFor);
     ~LiftedCaptureController() override;
 
     // `window` is the canvas window the band was drawn on.
@@ -51,6 +53,7 @@ private:
 
     DrawingState& m_state;
     InteractionModeManager& m_mode;
+    PlatformServices& m_platform;
     CanvasLookup m_canvasFor;
     QList<LiftedCapture> m_captures;
     // Counts the ends of uses (hide, undo, redo, clear all); a capture lifts only within its own.

@@ -5,6 +5,7 @@
 
 #include "platform/AccessibilityTrust.h"
 #include "platform/KeyMonitor.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "state/DrawingState.h"
@@ -42,16 +43,18 @@ bool focusTakesTypedKeys()
 
 } // namespace
 
-OverlayKeyboard::OverlayKeyboard(DrawingState& state, InteractionModeManager& mode,
-    LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
+OverlayKeyboard::OverlayKeyboard(PlatformServices& platform, const ToolBindingsStore& bindings, DrawingState& state,
+    InteractionModeManager& mode, LiftedCaptureController& liftedCaptures, Windows windows, QObject* parent)
     : QObject(parent)
+    , m_platform(platform)
+    , m_bindings(bindings)
     , m_state(state)
     , m_mode(mode)
     , m_liftedCaptures(liftedCaptures)
     , m_windows(std::move(windows))
-    , m_toolHotkeyManager(new GlobalHotkeyManager(this))
+    , m_toolHotkeyManager(new GlobalHotkeyManager(*platform.hotkeys, *platform.scheduler, this))
 {
-    KeyMonitor& monitor = KeyMonitor::shared();
+    KeyMonitor& monitor = *m_platform.keys;
     m_keyMonitor = monitor.addLocalMonitor([this](const KeyPress& press) { return handleLocalKey(press); });
     m_globalDrawKeyMonitor = monitor.addGlobalMonitor([this](const KeyPress& press) {
         if (m_mode.currentMode() == InteractionMode::draw)
@@ -61,7 +64,7 @@ OverlayKeyboard::OverlayKeyboard(DrawingState& state, InteractionModeManager& mo
 
 OverlayKeyboard::~OverlayKeyboard()
 {
-    KeyMonitor& monitor = KeyMonitor::shared();
+    KeyMonitor& monitor = *m_platform.keys;
     for (const auto& token : {m_keyMonitor, m_globalKeyMonitor, m_globalDrawKeyMonitor})
         if (token)
             monitor.removeMonitor(*token);
@@ -77,7 +80,7 @@ void OverlayKeyboard::promptForAccessibilityOnce(AccessibilityTrust& trust, Pref
 
 void OverlayKeyboard::later(std::function<void()> work)
 {
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, std::move(work));
 }
 
 void OverlayKeyboard::followMode()
@@ -98,8 +101,8 @@ void OverlayKeyboard::installGlobalKeyMonitor()
 {
     if (m_globalKeyMonitor)
         return;
-    promptForAccessibilityOnce(AccessibilityTrust::shared(), Preferences::shared());
-    m_globalKeyMonitor = KeyMonitor::shared().addGlobalMonitor([this](const KeyPress& press) {
+    promptForAccessibilityOnce(*m_platform.trust, *m_platform.preferences);
+    m_globalKeyMonitor = m_platform.keys->addGlobalMonitor([this](const KeyPress& press) {
         if (m_mode.currentMode() == InteractionMode::interact)
             handleGlobalKey(press, KeySource::globalInteractMonitor);
     });
@@ -109,7 +112,7 @@ void OverlayKeyboard::removeGlobalKeyMonitor()
 {
     if (!m_globalKeyMonitor)
         return;
-    KeyMonitor::shared().removeMonitor(*m_globalKeyMonitor);
+    m_platform.keys->removeMonitor(*m_globalKeyMonitor);
     m_globalKeyMonitor.reset();
 }
 
@@ -123,8 +126,8 @@ bool OverlayKeyboard::handleLocalKey(const KeyPress& press)
 {
     if (!m_windows.shown())
         return false;
-    const KeyRoute route = KeyRouting::route(
-        KeySource::localMonitor, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings());
+    const KeyRoute route
+        = KeyRouting::route(KeySource::localMonitor, press, m_state.isTextInputActive(), m_bindings.bindings());
     if (route.action == KeyAction::none)
         return false;
     // Typed keys stay in the field that has the focus; only the canvas text field's Escape is ours.
@@ -141,7 +144,7 @@ void OverlayKeyboard::handleGlobalKey(const KeyPress& press, KeySource source)
 {
     if (!m_windows.shown())
         return;
-    perform(KeyRouting::route(source, press, m_state.isTextInputActive(), ToolBindingsStore::shared().bindings()));
+    perform(KeyRouting::route(source, press, m_state.isTextInputActive(), m_bindings.bindings()));
 }
 
 void OverlayKeyboard::perform(const KeyRoute& route)
@@ -152,9 +155,8 @@ void OverlayKeyboard::perform(const KeyRoute& route)
     case KeyAction::tool: {
         const DrawingTool tool = *route.tool;
         // The monitors post the hint only while the tool still has a shortcut.
-        const auto run = [this, tool, switches = route.switchesMode] {
-            toolAction(tool, switches, ToolBindingsStore::shared().binding(tool));
-        };
+        const auto run
+            = [this, tool, switches = route.switchesMode] { toolAction(tool, switches, m_bindings.binding(tool)); };
         if (route.now)
             run();
         else
@@ -234,7 +236,7 @@ void OverlayKeyboard::registerToolHotkeys()
 {
     m_toolHotkeyManager->unregisterAll();
     // The callbacks belong to our own hotkey service and go with it.
-    const ToolBindings& bindings = ToolBindingsStore::shared().bindings();
+    const ToolBindings& bindings = m_bindings.bindings();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const auto combination = KeyText::parse(it.value());
         if (!combination)

@@ -17,6 +17,8 @@ class GlobalHotkeyManager;
 class InteractionModeManager;
 class LiftedCaptureController;
 class Preferences;
+class ToolBindingsStore;
+struct PlatformServices;
 class QWidget;
 
 // The keyboard of the shown overlay: the key monitors, the tool and editing hotkeys it holds
@@ -30,8 +32,9 @@ public:
         std::function<bool(const QWidget* window)> isCanvas;
     };
 
-    OverlayKeyboard(DrawingState& state, InteractionModeManager& mode, LiftedCaptureController& liftedCaptures,
-        Windows windows, QObject* parent = nullptr);
+    OverlayKeyboard(PlatformServices& platform, const ToolBindingsStore& bindings, DrawingState& state,
+        InteractionModeManager& mode, LiftedCaptureController& liftedCaptures, Windows windows,
+        QObject* parent = nullptr);
     ~OverlayKeyboard() override;
 
     void registerToolHotkeys();
@@ -71,6 +74,8 @@ private:
     void editSizeDown();
     void later(std::function<void()> work);
 
+    PlatformServices& m_platform;
+    const ToolBindingsStore& m_bindings;
     DrawingState& m_state;
     InteractionModeManager& m_mode;
     LiftedCaptureController& m_liftedCaptures;

@@ -6,7 +6,7 @@
 
 namespace OverlayWindow {
 
-QWidget* create(Qt::WindowFlags flags, WindowRole role, QScreen* screen)
+QWidget* create(WindowSystem& windows, Qt::WindowFlags flags, WindowRole role, QScreen* screen)
 {
     auto* window = new QWidget(
         nullptr, flags | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::X11BypassWindowManagerHint);
@@ -19,17 +19,16 @@ QWidget* create(Qt::WindowFlags flags, WindowRole role, QScreen* screen)
     if (screen)
         window->setScreen(screen);
     window->winId();
-    WindowSystem::shared().prepare(window->windowHandle(), role);
+    windows.prepare(window->windowHandle(), role);
     return window;
 }
 
-void orderFrontRegardless(QWidget* window)
+void orderFrontRegardless(WindowSystem& windows, QWidget* window)
 {
-    WindowSystem& system = WindowSystem::shared();
     if (!window->isVisible())
-        system.willShow(window->windowHandle());
+        windows.willShow(window->windowHandle());
     window->show();
-    system.didShow(window->windowHandle());
+    windows.didShow(window->windowHandle());
 }
 
 void orderOut(QWidget* window)

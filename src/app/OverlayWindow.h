@@ -15,8 +15,8 @@ namespace OverlayWindow {
 // the window manager: desktops differ in how they fit, layer, hide and frame windows of any
 // type, and none of that may touch the canvases and panels; their stacking is ours. It is made
 // on `screen` (the primary one when none is given).
-QWidget* create(Qt::WindowFlags flags, WindowRole role, QScreen* screen = nullptr);
-void orderFrontRegardless(QWidget* window);
+QWidget* create(WindowSystem& windows, Qt::WindowFlags flags, WindowRole role, QScreen* screen = nullptr);
+void orderFrontRegardless(WindowSystem& windows, QWidget* window);
 void orderOut(QWidget* window);
 
 } // namespace OverlayWindow

@@ -6,6 +6,7 @@
 
 #include "platform/DesktopColorScheme.h"
 #include "platform/DisplayIdentifiers.h"
+#include "platform/PlatformServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
 #include "platform/WindowLevel.h"
@@ -28,12 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-OverlayWindowManager::ToolbarContentFactory& toolbarContentFactory()
-{
-    static OverlayWindowManager::ToolbarContentFactory factory;
-    return factory;
-}
 
 const QString kToolbarTheme = QStringLiteral("toolbarTheme");
 
@@ -100,18 +95,17 @@ QScreen* mainScreen()
 
 } // namespace
 
-void OverlayWindowManager::setToolbarContentFactory(ToolbarContentFactory factory)
-{
-    toolbarContentFactory() = std::move(factory);
-}
-
-OverlayWindowManager::OverlayWindowManager(QObject* parent)
+OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
+    ToolbarContentFactory toolbarContent, QObject* parent)
     : QObject(parent)
-    , m_sharedDrawingState(new DrawingState(this))
+    , m_platform(platform)
+    , m_toolbarContent(std::move(toolbarContent))
+    , m_sharedDrawingState(new DrawingState(*m_platform.preferences, *m_platform.scheduler, this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
-    , m_liftedCaptures(std::make_unique<LiftedCaptureController>(
-          *m_sharedDrawingState, *m_sharedInteractionMode, [this](const QObject* window) { return canvasFor(window); }))
-    , m_keyboard(std::make_unique<OverlayKeyboard>(*m_sharedDrawingState, *m_sharedInteractionMode, *m_liftedCaptures,
+    , m_liftedCaptures(std::make_unique<LiftedCaptureController>(m_platform, *m_sharedDrawingState,
+          *m_sharedInteractionMode, [this](const QObject* window) { return canvasFor(window); }))
+    , m_keyboard(std::make_unique<OverlayKeyboard>(m_platform, bindings, *m_sharedDrawingState,
+          *m_sharedInteractionMode, *m_liftedCaptures,
           OverlayKeyboard::Windows{
               [this] { return m_isOverlayActive; },
               [this](const QWidget* window) { return isCanvas(window); },
@@ -123,7 +117,7 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
         &OverlayWindowManager::toggleWhiteboardMode);
     installToolObserver();
     // A "system" toolbar follows the desktop's scheme as it changes.
-    connect(&DesktopColorScheme::shared(), &DesktopColorScheme::portalSchemeChanged, this,
+    connect(m_platform.colorScheme.get(), &DesktopColorScheme::portalSchemeChanged, this,
         &OverlayWindowManager::applyToolbarTheme);
     new PaletteWatch(this, [this] { applyToolbarTheme(); });
 
@@ -138,7 +132,7 @@ OverlayWindowManager::OverlayWindowManager(QObject* parent)
         connect(screen, &QScreen::geometryChanged, this, &OverlayWindowManager::screensChanged);
     connect(m_sharedInteractionMode, &InteractionModeManager::interactionModeChanged, this,
         &OverlayWindowManager::applyModeToWindows);
-    connect(&WindowSystem::shared(), &WindowSystem::ownWindowsAboveCanvasesChanged, this,
+    connect(m_platform.windows.get(), &WindowSystem::ownWindowsAboveCanvasesChanged, this,
         &OverlayWindowManager::applyModeToWindows);
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -168,17 +162,17 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         const quint32 id = DisplayIdentifiers::displayID(screen);
         if (id == 0 || m_canvasWindows.contains(id))
             continue;
-        QWidget* window = OverlayWindow::create(Qt::Window, WindowRole::canvas, screen);
+        QWidget* window = OverlayWindow::create(*m_platform.windows, Qt::Window, WindowRole::canvas, screen);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
-        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, window);
+        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, *m_platform.scheduler, window);
         window->layout()->addWidget(view);
         connect(view, &OverlayView::liftRequested, m_liftedCaptures.get(),
             [this, window](const QRectF& band) { m_liftedCaptures->handleCaptureAndLift(band, window); });
         connect(m_keyboard.get(), &OverlayKeyboard::cancelTextInput, view, &OverlayView::cancelText);
         connect(m_keyboard.get(), &OverlayKeyboard::keystrokeHint, view, &OverlayView::showKeystrokeHint);
         new FocusOnPress(window);
-        WindowSystem::shared().setLevel(window->windowHandle(), WindowLevel::canvas);
+        m_platform.windows->setLevel(window->windowHandle(), WindowLevel::canvas);
         OverlayWindow::orderOut(window);
         m_canvasWindows.insert(id, window);
     }
@@ -189,11 +183,12 @@ void OverlayWindowManager::buildToolbarPanel()
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QWidget* panel = OverlayWindow::create(Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
+    QWidget* panel = OverlayWindow::create(
+        *m_platform.windows, Qt::Tool | Qt::WindowDoesNotAcceptFocus, WindowRole::panel, screen);
     panel->setWindowTitle(QStringLiteral("Markora Toolbar"));
     panel->setGeometry(OverlayLevels::toolbarFrame(screen->geometry()));
-    WindowSystem::shared().setLevel(panel->windowHandle(), WindowLevel::toolbar);
-    if (const auto& factory = toolbarContentFactory()) {
+    m_platform.windows->setLevel(panel->windowHandle(), WindowLevel::toolbar);
+    if (const auto& factory = m_toolbarContent) {
         // The content lives inside the panel, which the manager deletes last.
         QWidget* content = factory(
             *m_sharedDrawingState, *m_sharedInteractionMode, [this, panel](QSizeF size) { fitPanel(panel, size); },
@@ -232,14 +227,14 @@ void OverlayWindowManager::showAll()
     for (auto it = m_canvasWindows.cbegin(); it != m_canvasWindows.cend(); ++it) {
         if (QScreen* screen = screenFor(it.key()))
             it.value()->setGeometry(screen->geometry());
-        OverlayWindow::orderFrontRegardless(it.value());
+        OverlayWindow::orderFrontRegardless(*m_platform.windows, it.value());
     }
     if (m_toolbarPanel)
-        OverlayWindow::orderFrontRegardless(m_toolbarPanel);
+        OverlayWindow::orderFrontRegardless(*m_platform.windows, m_toolbarPanel);
     observeColorPanel();
     applyModeToWindows();
     makeMainCanvasKey();
-    WindowSystem::shared().activateApplication();
+    m_platform.windows->activateApplication();
     m_keyboard->registerToolHotkeys();
 }
 
@@ -251,26 +246,26 @@ void OverlayWindowManager::hideAll()
         OverlayWindow::orderOut(m_toolbarPanel);
     m_liftedCaptures->dismissAll();
     QObject::disconnect(m_colorPanelObserver);
-    WindowSystem::shared().setLevel(SharedColorPanel::panel()->windowHandle(), WindowLevel::floating);
+    m_platform.windows->setLevel(SharedColorPanel::panel(*m_platform.windows)->windowHandle(), WindowLevel::floating);
     m_keyboard->release();
     ToolTooltipController::shared().hide();
     // Each hide is one completed use for the review prompt.
-    ReviewManager::recordCompletedSession();
+    ReviewManager::recordCompletedSession(*m_platform.preferences, *m_platform.reviews);
 }
 
 void OverlayWindowManager::observeColorPanel()
 {
-    QWidget* colour = SharedColorPanel::panel();
-    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+    QWidget* colour = SharedColorPanel::panel(*m_platform.windows);
+    m_platform.windows->setLevel(colour->windowHandle(), WindowLevel::popUp);
     // One observation, however often the overlay is shown; each showing raises it again.
     QObject::disconnect(m_colorPanelObserver);
     m_colorPanelObserver = connect(colour->windowHandle(), &QWindow::visibleChanged, this, [this, colour](bool shown) {
         if (!shown)
             return;
-        later([colour] {
-            WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::popUp);
+        later([this, colour] {
+            m_platform.windows->setLevel(colour->windowHandle(), WindowLevel::popUp);
             if (colour->isVisible())
-                OverlayWindow::orderFrontRegardless(colour);
+                OverlayWindow::orderFrontRegardless(*m_platform.windows, colour);
             colour->raise();
         });
     });
@@ -291,7 +286,7 @@ void OverlayWindowManager::applyModeToWindows()
 {
     const InteractionMode mode = m_sharedInteractionMode->currentMode();
     const DrawingTool tool = m_sharedDrawingState->selectedTool();
-    WindowSystem& system = WindowSystem::shared();
+    WindowSystem& system = *m_platform.windows;
     for (QWidget* window : std::as_const(m_canvasWindows)) {
         system.setIgnoresMouseEvents(window->windowHandle(), OverlayLevels::canvasIgnoresMouse(mode, tool));
         system.setLevel(
@@ -305,8 +300,8 @@ void OverlayWindowManager::makeMainCanvasKey()
 {
     // The settings window, the tutorial and our dialogs keep the keyboard while they are above the canvases.
     QWidget* canvas = mainCanvas();
-    if (canvas && canvas->isVisible() && !WindowSystem::shared().ownWindowsAboveCanvases()
-        && !WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()))
+    if (canvas && canvas->isVisible() && !m_platform.windows->ownWindowsAboveCanvases()
+        && !m_platform.windows->ignoresMouseEvents(canvas->windowHandle()))
         canvas->activateWindow();
 }
 
@@ -335,11 +330,11 @@ bool OverlayWindowManager::ownsWindow(const QWidget* window) const
 
 void OverlayWindowManager::applyToolbarTheme()
 {
-    const QString stored = Preferences::shared().stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
+    const QString stored = m_platform.preferences->stringValue(kToolbarTheme).value_or(QStringLiteral("system"));
     const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
     const QString theme = chosen ? stored : QStringLiteral("system");
     const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, DesktopColorScheme::shared().portalScheme(),
+    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
         ToolbarLook::schemeOfPalette(QApplication::palette(), styleDefault)));
     if (m_toolbarPanel)
         m_toolbarPanel->setProperty("markoraTheme", theme);
@@ -348,7 +343,7 @@ void OverlayWindowManager::applyToolbarTheme()
 void OverlayWindowManager::appDidResignActive()
 {
     if (m_isOverlayActive && m_toolbarPanel)
-        OverlayWindow::orderFrontRegardless(m_toolbarPanel);
+        OverlayWindow::orderFrontRegardless(*m_platform.windows, m_toolbarPanel);
 }
 
 void OverlayWindowManager::appDidBecomeActive()
@@ -356,7 +351,7 @@ void OverlayWindowManager::appDidBecomeActive()
     if (!m_isOverlayActive)
         return;
     if (m_toolbarPanel)
-        OverlayWindow::orderFrontRegardless(m_toolbarPanel);
+        OverlayWindow::orderFrontRegardless(*m_platform.windows, m_toolbarPanel);
     makeMainCanvasKey();
 }
 
@@ -388,7 +383,7 @@ void OverlayWindowManager::fitPanel(QWidget* panel, QSizeF size)
         return;
     const QSize newSize = *fitted;
     // Dropped if the panel goes first; the frame is read when the change runs.
-    Scheduler::shared().after(std::chrono::milliseconds(0), panel, [panel, newSize] {
+    m_platform.scheduler->after(std::chrono::milliseconds(0), panel, [panel, newSize] {
         const QScreen* screen = panel->screen();
         panel->setGeometry(
             OverlayLevels::fittedPanelFrame(panel->geometry(), newSize, screen ? screen->geometry() : QRect()));
@@ -411,5 +406,5 @@ QWidget* OverlayWindowManager::canvasFor(const QObject* window) const
 
 void OverlayWindowManager::later(std::function<void()> work)
 {
-    Scheduler::shared().after(std::chrono::milliseconds(0), this, std::move(work));
+    m_platform.scheduler->after(std::chrono::milliseconds(0), this, std::move(work));
 }

@@ -16,6 +16,8 @@
 
 class DrawingState;
 class QScreen;
+struct PlatformServices;
+class ToolBindingsStore;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -27,10 +29,9 @@ public:
     // its size and one for its close button.
     using ToolbarContentFactory = std::function<QWidget*(DrawingState&, InteractionModeManager&,
         std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose)>;
-    // Set before the manager is built; without one the panel is empty.
-    static void setToolbarContentFactory(ToolbarContentFactory factory);
-
-    explicit OverlayWindowManager(QObject* parent = nullptr);
+    // Without a toolbar content factory the panel is empty.
+    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
+        ToolbarContentFactory toolbarContent = {}, QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
     bool isActive() const { return m_isOverlayActive; }
@@ -72,6 +73,8 @@ private:
     QWidget* canvasFor(const QObject* window) const;
     void later(std::function<void()> work);
 
+    PlatformServices& m_platform;
+    ToolbarContentFactory m_toolbarContent;
     QMap<quint32, QWidget*> m_canvasWindows;
     QPointer<QWidget> m_toolbarPanel;
     bool m_isOverlayActive = false;

@@ -14,14 +14,6 @@ const QString kSessionCount = QStringLiteral("reviewPromptSessionCount");
 const QString kLastVersion = QStringLiteral("reviewPromptLastVersion");
 constexpr double kUsesBeforeAsking = 3;
 
-ReviewRequester* g_requester = nullptr;
-
-ReviewRequester& requester()
-{
-    static ConsoleReviewRequester console;
-    return g_requester ? *g_requester : console;
-}
-
 // A stored count that is not a sensible whole number counts as none.
 double storedCount(const Preferences& preferences)
 {
@@ -37,14 +29,8 @@ QString ReviewManager::appVersion()
     return version.isEmpty() ? QStringLiteral("unknown") : version;
 }
 
-void ReviewManager::setRequester(ReviewRequester* replacement)
+void ReviewManager::recordCompletedSession(Preferences& preferences, ReviewRequester& requester)
 {
-    g_requester = replacement;
-}
-
-void ReviewManager::recordCompletedSession()
-{
-    Preferences& preferences = Preferences::shared();
     const QString version = appVersion();
     if (preferences.stringValue(kLastVersion) == version)
         return;
@@ -52,14 +38,14 @@ void ReviewManager::recordCompletedSession()
     preferences.setDouble(kSessionCount, count);
     if (count > kUsesBeforeAsking) {
         preferences.setString(kLastVersion, version);
-        requestReview();
+        requestReview(requester);
     }
 }
 
-void ReviewManager::requestReview()
+void ReviewManager::requestReview(ReviewRequester& requester)
 {
     const QString version = appVersion();
-    auto ask = [version] { requester().requestReview(version); };
+    auto ask = [version, &requester] { requester.requestReview(version); };
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, ask, Qt::QueuedConnection);
     else

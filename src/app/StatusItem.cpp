@@ -15,11 +15,6 @@ namespace {
 constexpr double kDisabledOpacity = 0.45;
 } // namespace
 
-StatusItem::StatusItem(QObject* parent)
-    : StatusItem(TrayPresence::shared(), parent)
-{
-}
-
 StatusItem::StatusItem(TrayPresence& presence, QObject* parent)
     : QObject(parent)
 {

@@ -15,7 +15,6 @@ class TrayPresence;
 // on the console, the program runs on its hotkey, and the icon comes when a tray appears.
 class StatusItem final : public QObject {
 public:
-    explicit StatusItem(QObject* parent = nullptr);
     explicit StatusItem(TrayPresence& presence, QObject* parent = nullptr);
     ~StatusItem() override;
 

@@ -5,6 +5,7 @@
 #include "app/QtPlatformChoice.h"
 #include "platform/JsonFilePreferences.h"
 #include "platform/SafeFile.h"
+#include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "state/AnnotationFile.h"
 #include "ui/BrandStyle.h"

@@ -6,9 +6,6 @@ class AccessibilityTrust {
 public:
     virtual ~AccessibilityTrust() = default;
 
-    static AccessibilityTrust& shared();
-    static void setShared(AccessibilityTrust* trust);
-
     virtual bool isProcessTrusted() const { return true; }
     virtual void requestTrustPrompt() { }
 };

@@ -15,12 +15,6 @@ const QString kKey = QStringLiteral("color-scheme");
 
 } // namespace
 
-DesktopColorScheme& DesktopColorScheme::shared()
-{
-    static DesktopColorScheme scheme;
-    return scheme;
-}
-
 ColorScheme DesktopColorScheme::fromPortalValue(const QVariant& value)
 {
     QVariant inner = value;

@@ -16,8 +16,6 @@ class DesktopColorScheme final : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // The one the program watches with.
-    static DesktopColorScheme& shared();
 
     ColorScheme portalScheme() const { return m_portalScheme; }
     // Asks the portal on `bus` (asynchronously: start-up does not wait for a portal that is slow

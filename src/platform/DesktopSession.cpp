@@ -57,10 +57,10 @@ DesktopSession DesktopSession::fromEnvironment(const QProcessEnvironment& enviro
     return session;
 }
 
-DesktopSession DesktopSession::current()
+DesktopSession DesktopSession::current(const HotkeyRegistry& hotkeys)
 {
     DesktopSession session = fromEnvironment(QProcessEnvironment::systemEnvironment());
-    session.portalHotkeys = dynamic_cast<PortalHotkeyGrabber*>(HotkeyRegistry::shared().grabber()) != nullptr;
+    session.portalHotkeys = dynamic_cast<PortalHotkeyGrabber*>(hotkeys.grabber()) != nullptr;
     return session;
 }
 

@@ -3,6 +3,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+class HotkeyRegistry;
+
 // What the desktop session is and what it offers, read from the environment Markora runs in.
 struct DesktopSession {
     // A Wayland session, Markora running through XWayland.
@@ -14,8 +16,8 @@ struct DesktopSession {
     QString settingsProgram;
 
     static DesktopSession fromEnvironment(const QProcessEnvironment& environment);
-    // This process's environment, and whether its hotkeys went to the portal.
-    static DesktopSession current();
+    // This process's environment, and whether `hotkeys` went to the portal.
+    static DesktopSession current(const HotkeyRegistry& hotkeys);
 
     // Starts the settings program on its own; false, with a console line, when it cannot start.
     bool openSettings() const;

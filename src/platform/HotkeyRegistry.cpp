@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-HotkeyRegistry& HotkeyRegistry::shared()
-{
-    static HotkeyRegistry registry;
-    return registry;
-}
-
 void HotkeyRegistry::setGrabber(HotkeyGrabber* grabber)
 {
     if (m_grabber)

@@ -22,8 +22,6 @@ public:
     // Answers true when it owns the identifier.
     using Handler = std::function<bool(quint32 identifier)>;
 
-    static HotkeyRegistry& shared();
-
     // Without a grabber every registration succeeds and nothing is ever pressed.
     void setGrabber(HotkeyGrabber* grabber);
     HotkeyGrabber* grabber() const { return m_grabber; }

@@ -1,11 +1,5 @@
 #include "platform/HotkeyTriggers.h"
 
-HotkeyTriggers& HotkeyTriggers::shared()
-{
-    static HotkeyTriggers triggers;
-    return triggers;
-}
-
 std::optional<QString> HotkeyTriggers::trigger(const QString& id) const
 {
     if (const auto it = m_triggers.constFind(id); it != m_triggers.constEnd())

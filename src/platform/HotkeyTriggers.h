@@ -11,8 +11,6 @@
 class HotkeyTriggers final : public QObject {
     Q_OBJECT
 public:
-    static HotkeyTriggers& shared();
-
     std::optional<QString> trigger(const QString& id) const;
     // The desktop's answer for these ids (an empty text tells nothing); other ids keep theirs.
     void record(const QHash<QString, QString>& triggers);

@@ -4,24 +4,6 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-namespace {
-KeyMonitor* g_shared = nullptr;
-}
-
-KeyMonitor& KeyMonitor::shared()
-{
-    if (!g_shared) {
-        static KeyMonitor plain;
-        g_shared = &plain;
-    }
-    return *g_shared;
-}
-
-void KeyMonitor::setShared(KeyMonitor* monitor)
-{
-    g_shared = monitor;
-}
-
 quint64 KeyMonitor::addLocalMonitor(LocalHandler handler)
 {
     if (!m_filterInstalled && QCoreApplication::instance()) {

@@ -17,9 +17,6 @@ public:
     using LocalHandler = std::function<bool(const KeyPress&)>;
     using GlobalHandler = std::function<void(const KeyPress&)>;
 
-    static KeyMonitor& shared();
-    static void setShared(KeyMonitor* monitor);
-
     quint64 addLocalMonitor(LocalHandler handler);
     quint64 addGlobalMonitor(GlobalHandler handler);
     void removeMonitor(quint64 token);

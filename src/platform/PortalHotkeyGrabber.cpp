@@ -100,7 +100,8 @@ QHash<QString, QString> shortcutsIn(const QVariant& shortcuts)
 
 } // namespace
 
-std::unique_ptr<PortalHotkeyGrabber> PortalHotkeyGrabber::connectTo(QDBusConnection bus, QString* whyNot)
+std::unique_ptr<PortalHotkeyGrabber> PortalHotkeyGrabber::connectTo(
+    QDBusConnection bus, HotkeyTriggers& triggers, QString* whyNot)
 {
     auto reason = [whyNot](const QString& text) {
         if (whyNot)
@@ -123,11 +124,12 @@ std::unique_ptr<PortalHotkeyGrabber> PortalHotkeyGrabber::connectTo(QDBusConnect
     if (version.metaType() != QMetaType::fromType<uint>() || version.toUInt() < 1)
         return reason(QStringLiteral("the desktop portal has no GlobalShortcuts version"));
     say(QStringLiteral("🔑 Hotkeys through the desktop's GlobalShortcuts portal (version %1)").arg(version.toUInt()));
-    return std::unique_ptr<PortalHotkeyGrabber>(new PortalHotkeyGrabber(std::move(bus)));
+    return std::unique_ptr<PortalHotkeyGrabber>(new PortalHotkeyGrabber(std::move(bus), triggers));
 }
 
-PortalHotkeyGrabber::PortalHotkeyGrabber(QDBusConnection bus)
+PortalHotkeyGrabber::PortalHotkeyGrabber(QDBusConnection bus, HotkeyTriggers& triggers)
     : m_bus(std::move(bus))
+    , m_triggers(triggers)
 {
     m_sessions[0].lasting = true;
     m_sessions[0].token = QStringLiteral("markora");
@@ -406,7 +408,7 @@ void PortalHotkeyGrabber::settle(Session& session, const QHash<QString, QString>
         releaseFallback(s.combination);
     }
     if (!triggers.isEmpty())
-        HotkeyTriggers::shared().record(triggers);
+        m_triggers.record(triggers);
     if (!boundNow.isEmpty()) {
         say(QStringLiteral("✅ The desktop portal bound %1 shortcuts").arg(boundNow.size()));
         emit bound(boundNow);
@@ -432,7 +434,7 @@ void PortalHotkeyGrabber::recordTriggers(const QVariant& shortcuts)
     QHash<QString, QString> triggers = shortcutsIn(shortcuts);
     triggers.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
     if (!triggers.isEmpty())
-        HotkeyTriggers::shared().record(triggers);
+        m_triggers.record(triggers);
 }
 
 PortalHotkeyGrabber::Session* PortalHotkeyGrabber::sessionWithHandle(const QList<QVariant>& arguments)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class HotkeyTriggers;
 class QDBusMessage;
 
 // System-wide hotkeys through the desktop's GlobalShortcuts portal, for Wayland sessions where
@@ -27,7 +28,9 @@ class PortalHotkeyGrabber final : public QObject, public HotkeyGrabber {
     Q_OBJECT
 public:
     // The portal on this bus when it offers GlobalShortcuts; else none, and `whyNot` says why.
-    static std::unique_ptr<PortalHotkeyGrabber> connectTo(QDBusConnection bus, QString* whyNot);
+    // The desktop's triggers go to `triggers`.
+    static std::unique_ptr<PortalHotkeyGrabber> connectTo(
+        QDBusConnection bus, HotkeyTriggers& triggers, QString* whyNot);
     ~PortalHotkeyGrabber() override;
 
     // Answers at once; the portal's refusal comes later, as `refused`.
@@ -80,7 +83,7 @@ private:
     static QVariant entriesOf(const QList<Shortcut>& shortcuts);
     using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
 
-    explicit PortalHotkeyGrabber(QDBusConnection bus);
+    PortalHotkeyGrabber(QDBusConnection bus, HotkeyTriggers& triggers);
     QList<Shortcut> shortcutsOf(const Session& session) const;
     Session* sessionWithHandle(const QList<QVariant>& arguments);
     void scheduleSync();
@@ -100,6 +103,7 @@ private:
     QString nextToken();
 
     QDBusConnection m_bus;
+    HotkeyTriggers& m_triggers;
     QList<Shortcut> m_shortcuts;
     // The lasting shortcuts' session, then the others'.
     std::array<Session, 2> m_sessions;

@@ -1,26 +1,5 @@
 #include "platform/Preferences.h"
 
-#include "platform/InMemoryPreferences.h"
-
-namespace {
-Preferences* g_shared = nullptr;
-}
-
-Preferences& Preferences::shared()
-{
-    if (!g_shared) {
-        // Nothing installed a store: an in-memory one keeps readers safe (tests, tools).
-        static InMemoryPreferences fallback;
-        g_shared = &fallback;
-    }
-    return *g_shared;
-}
-
-void Preferences::setShared(Preferences* preferences)
-{
-    g_shared = preferences;
-}
-
 void Preferences::registerDefaults(const QHash<QString, PreferenceValue>& defaults)
 {
     for (auto it = defaults.begin(); it != defaults.end(); ++it)

@@ -13,10 +13,6 @@ class Preferences {
 public:
     virtual ~Preferences() = default;
 
-    // The process-wide store every reader uses; tests swap it for an in-memory one.
-    static Preferences& shared();
-    static void setShared(Preferences* preferences);
-
     // What is stored under the key, ignoring registered defaults.
     virtual std::optional<PreferenceValue> storedValue(const QString& key) const = 0;
     virtual void setValue(const QString& key, const PreferenceValue& value) = 0;

@@ -9,16 +9,20 @@
 #include <functional>
 #include <optional>
 
+class Scheduler;
+
 // Takes a picture of part of the screen with some of our own windows left out. This base has
 // no desktop to read and always fails; the X11 form reads the root window.
 class ScreenCapturer {
 public:
     using Completion = std::function<void(std::optional<QImage> picture)>;
 
+    // Answers come on `scheduler`'s turns.
+    explicit ScreenCapturer(Scheduler& scheduler)
+        : m_scheduler(scheduler)
+    {
+    }
     virtual ~ScreenCapturer() = default;
-
-    static ScreenCapturer& shared();
-    static void setShared(ScreenCapturer* capturer);
 
     // Whether the desktop lets us read the screen. X11 always does; the question exists for
     // desktops that ask the user first.
@@ -33,4 +37,7 @@ public:
     // failed.
     virtual void capture(
         const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context, Completion done);
+
+protected:
+    Scheduler& m_scheduler;
 };

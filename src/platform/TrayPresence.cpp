@@ -8,8 +8,6 @@
 #include <QDBusVariant>
 
 namespace {
-TrayPresence* g_shared = nullptr;
-
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -21,25 +19,7 @@ TrayPresence::TrayPresence()
     m_announcedPresent = isPresent();
 }
 
-TrayPresence::~TrayPresence()
-{
-    if (g_shared == this)
-        g_shared = nullptr;
-}
-
-TrayPresence& TrayPresence::shared()
-{
-    if (!g_shared) {
-        static TrayPresence plain;
-        g_shared = &plain;
-    }
-    return *g_shared;
-}
-
-void TrayPresence::setShared(TrayPresence* presence)
-{
-    g_shared = presence;
-}
+TrayPresence::~TrayPresence() = default;
 
 void TrayPresence::watchStatusNotifierWatcher()
 {

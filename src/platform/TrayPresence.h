@@ -12,9 +12,6 @@ public:
     TrayPresence();
     ~TrayPresence() override;
 
-    static TrayPresence& shared();
-    static void setShared(TrayPresence* presence);
-
     bool isPresent() const { return hasXEmbedTray() || m_statusNotifierHost; }
     virtual bool hasXEmbedTray() const { return false; }
 

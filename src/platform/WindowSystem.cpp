@@ -6,30 +6,12 @@
 
 #include <algorithm>
 
-namespace {
-WindowSystem* g_shared = nullptr;
-}
-
 WindowSystem::WindowSystem()
 {
     // Every road that opens a window of ours (menu, second start, dialogs, alerts) ends in one of
     // Qt's show events: watching them all leaves no road to bookkeep.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
-}
-
-WindowSystem& WindowSystem::shared()
-{
-    if (!g_shared) {
-        static WindowSystem plain;
-        g_shared = &plain;
-    }
-    return *g_shared;
-}
-
-void WindowSystem::setShared(WindowSystem* system)
-{
-    g_shared = system;
 }
 
 WindowSystem::Info& WindowSystem::info(QWindow* window)

@@ -25,9 +25,6 @@ public:
     WindowSystem();
     ~WindowSystem() override = default;
 
-    static WindowSystem& shared();
-    static void setShared(WindowSystem* system);
-
     // Once, after the native window exists and before it is first shown.
     void prepare(QWindow* window, WindowRole role);
 

@@ -28,11 +28,6 @@ QUuid freshId()
 
 } // namespace
 
-DrawingState::DrawingState(QObject* parent)
-    : DrawingState(Preferences::shared(), Scheduler::shared(), parent)
-{
-}
-
 DrawingState::DrawingState(Preferences& preferences, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)

@@ -48,8 +48,6 @@ public:
     static constexpr int kUndoLimit = UndoHistory::kLimit;
     static constexpr int kLaserLifetimeMs = 3500;
 
-    // Reads Preferences::shared() and Scheduler::shared().
-    explicit DrawingState(QObject* parent = nullptr);
     DrawingState(Preferences& preferences, Scheduler& scheduler, QObject* parent = nullptr);
     ~DrawingState() override;
 

@@ -61,11 +61,6 @@ PreferenceValue settingDefault(SettingKey setting)
     return false;
 }
 
-SettingsStore::SettingsStore(QObject* parent)
-    : SettingsStore(Preferences::shared(), parent)
-{
-}
-
 SettingsStore::SettingsStore(Preferences& preferences, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)

@@ -122,8 +122,6 @@ class SettingsStore final : public QObject {
     Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor NOTIFY defaultPenColorChanged)
 
 public:
-    // Reads Preferences::shared().
-    explicit SettingsStore(QObject* parent = nullptr);
     explicit SettingsStore(Preferences& preferences, QObject* parent = nullptr);
 
     // The fifteen defaults into the store's registration domain: called once at program start,

@@ -21,9 +21,9 @@ HotkeyName editing(EditingCommand command)
     return {QString::fromLatin1(editingCommandInfo(command).id), commandTitle(command)};
 }
 
-QString shownKeys(const QString& id, const QString& storedText)
+QString shownKeys(const HotkeyTriggers& triggers, const QString& id, const QString& storedText)
 {
-    const auto trigger = HotkeyTriggers::shared().trigger(id);
+    const auto trigger = triggers.trigger(id);
     if (!trigger || trigger->trimmed().isEmpty())
         return storedText;
     const auto stored = KeyText::parse(storedText);

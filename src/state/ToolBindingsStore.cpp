@@ -10,17 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 
-ToolBindingsStore& ToolBindingsStore::shared()
+void ToolBindingsStore::reload(Preferences& preferences)
 {
-    static ToolBindingsStore store(Preferences::shared());
-    return store;
-}
-
-void ToolBindingsStore::reloadShared(Preferences& preferences)
-{
-    ToolBindingsStore& store = shared();
-    store.m_preferences = &preferences;
-    store.load();
+    m_preferences = &preferences;
+    load();
 }
 
 ToolBindingsStore::ToolBindingsStore(Preferences& preferences, QObject* parent)

@@ -21,14 +21,11 @@ class ToolBindingsStore final : public QObject {
     Q_PROPERTY(ToolBindings bindings READ bindings NOTIFY bindingsChanged)
 
 public:
-    // Built on first use from Preferences::shared().
-    static ToolBindingsStore& shared();
-    // A new composition, and tests: re-reads the shared instance's table from `preferences`, which it uses from then
-    // on. The instance itself stays the same object, so references to it remain valid.
-    static void reloadShared(Preferences& preferences);
-
-    // A store of its own over `preferences`; the program uses shared().
+    // The program has one, which the composition builds over its preferences.
     explicit ToolBindingsStore(Preferences& preferences, QObject* parent = nullptr);
+    // Reads the table again from `preferences`, which it uses from then on; the store stays the
+    // same object, so references to it remain valid.
+    void reload(Preferences& preferences);
 
     static const ToolBindings& defaults();
     static const QString& preferencesKey();

@@ -247,11 +247,13 @@ bool FloatingToolbar::disablesPalette(DrawingTool tool)
     return !toolUiInfo(tool).usesPalette;
 }
 
-FloatingToolbar::FloatingToolbar(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent)
+FloatingToolbar::FloatingToolbar(
+    WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent)
     : QWidget(parent)
+    , m_windows(windows)
     , m_drawingState(drawingState)
     , m_interactionMode(interactionMode)
-    , m_keyText([](DrawingTool tool) { return ToolBindingsStore::shared().binding(tool).value_or(QString()); })
+    , m_keyText([](DrawingTool tool) { return ToolBindingsStore::defaults().value(tool); })
     , m_accentBar(interactionMode.currentMode() == InteractionMode::draw ? 0 : 1, this)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -396,7 +398,7 @@ void FloatingToolbar::openColorDialog()
 {
     if (!m_colorDialog) {
         // Writes the colour as it changes.
-        m_colorDialog = SharedColorPanel::panel();
+        m_colorDialog = SharedColorPanel::panel(m_windows);
         connect(m_colorDialog, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
             if (color.isValid())
                 m_drawingState.setSelectedColor(color);
@@ -407,11 +409,11 @@ void FloatingToolbar::openColorDialog()
         m_colorDialog->setCurrentColor(m_drawingState.selectedColor());
     }
     if (QWindow* handle = m_colorDialog->windowHandle())
-        WindowSystem::shared().willShow(handle);
+        m_windows.willShow(handle);
     m_colorDialog->show();
     m_colorDialog->raise();
     if (QWindow* handle = m_colorDialog->windowHandle())
-        WindowSystem::shared().didShow(handle);
+        m_windows.didShow(handle);
 }
 
 void FloatingToolbar::updatePalette()

@@ -26,6 +26,7 @@ class RegularToolButton;
 class ShapeToolButton;
 class ToolbarControl;
 class WindowDragHandle;
+class WindowSystem;
 
 // The full toolbar of draw mode: one narrow column on dark glass with the grip and minimise
 // button, the mode button, the DRAW, LINES and SHAPES tools, the palette with its colour well,
@@ -52,7 +53,8 @@ public:
     // The palette takes no clicks (and is dimmed) while one of these tools is selected.
     static bool disablesPalette(DrawingTool tool);
 
-    FloatingToolbar(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent = nullptr);
+    FloatingToolbar(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
+        QWidget* parent = nullptr);
     ~FloatingToolbar() override;
 
     void setExportHandler(ExportHandler handler);
@@ -100,6 +102,7 @@ private:
     void updateMode();
     void applyLook();
 
+    WindowSystem& m_windows;
     DrawingState& m_drawingState;
     InteractionModeManager& m_interactionMode;
     ExportHandler m_exportHandler;

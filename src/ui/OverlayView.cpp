@@ -50,11 +50,6 @@ QColor atOpacity(QColor color, double opacity)
 
 } // namespace
 
-OverlayView::OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent)
-    : OverlayView(drawingState, interactionMode, Scheduler::shared(), parent)
-{
-}
-
 OverlayView::OverlayView(
     DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)

@@ -34,7 +34,6 @@ public:
     static constexpr int kHintFadeOutMs = 250;
     static constexpr int kWhiteboardFadeMs = 400;
 
-    OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent = nullptr);
     OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler,
         QWidget* parent = nullptr);
     ~OverlayView() override;

@@ -5,7 +5,7 @@
 #include <QColorDialog>
 #include <QWindow>
 
-QColorDialog* SharedColorPanel::panel()
+QColorDialog* SharedColorPanel::panel(WindowSystem& windows)
 {
     static QColorDialog* shared = nullptr;
     if (!shared) {
@@ -18,7 +18,7 @@ QColorDialog* SharedColorPanel::panel()
         shared->setWindowTitle(QStringLiteral("Colors"));
         shared->setModal(false);
         shared->winId();
-        WindowSystem::shared().prepare(shared->windowHandle(), WindowRole::normal);
+        windows.prepare(shared->windowHandle(), WindowRole::normal);
     }
     return shared;
 }

@@ -15,6 +15,7 @@ class DrawingState;
 class FloatingToolbar;
 class MiniToolbarPill;
 class SizeBar;
+class WindowSystem;
 
 // The toolbar panel's whole content: in draw mode the full toolbar with the size bar beside it,
 // in interact mode the compact pill. It reports every change of its size, so the panel that
@@ -25,8 +26,9 @@ public:
     using SizeCallback = std::function<void(QSize size)>;
     static constexpr int kSpacing = 8;
 
-    ToolbarPanelView(DrawingState& drawingState, InteractionModeManager& interactionMode, SizeCallback onSizeChange,
-        std::function<void()> onClose, double toolbarHeight = 360, QWidget* parent = nullptr);
+    ToolbarPanelView(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
+        SizeCallback onSizeChange, std::function<void()> onClose, double toolbarHeight = 360,
+        QWidget* parent = nullptr);
 
     FloatingToolbar* toolbar() const { return m_toolbar; }
     SizeBar* sizeBar() const { return m_sizeBar; }

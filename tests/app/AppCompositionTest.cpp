@@ -68,9 +68,9 @@ protected:
         writeFile(configFolder() + QStringLiteral("/preferences.json"), json);
     }
 
-    void launch()
+    void launch(std::unique_ptr<Scheduler> scheduler = nullptr)
     {
-        program = composeApplication();
+        program = composeApplication(std::move(scheduler));
         program->delegate->applicationDidFinishLaunching();
         QCoreApplication::processEvents();
     }
@@ -249,10 +249,10 @@ private:
 
 TEST_F(ComposedProgram, OneModeSwitchUpdatesTheTrayIconOnce)
 {
-    CountingScheduler scheduler;
-    Scheduler::setShared(&scheduler);
+    auto counting = std::make_unique<CountingScheduler>();
+    CountingScheduler& scheduler = *counting;
     writePreferences(kAutoSaveOff);
-    launch();
+    launch(std::move(counting));
     ASSERT_TRUE(manager().isActive());
     const AppDelegate* delegate = program->delegate.get();
     const StatusItem* tray = delegate->statusItem();
@@ -272,7 +272,6 @@ TEST_F(ComposedProgram, OneModeSwitchUpdatesTheTrayIconOnce)
         EXPECT_EQ(tray->accessibilityDescription(), QLatin1String(step.icon));
     }
     quit();
-    Scheduler::setShared(nullptr);
 }
 
 TEST_F(ComposedProgram, TheSettingsWindowsHotkeyAndThemeReachTheShell)

@@ -90,7 +90,7 @@ TEST_F(LiftedCaptureControllerTest, ACutLiftsTheRegionIntoAPanelAndCoversTheHole
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(pictureFrame(panel), QRect(64, 94, 200, 100));
     EXPECT_EQ(panel->geometry(), QRect(64, 94, 200, 100).marginsAdded(LiftedCaptureView::kShadowMargins));
-    EXPECT_EQ(WindowSystem::shared().level(panel->windowHandle()), WindowLevel::popUp);
+    EXPECT_EQ(windows().level(panel->windowHandle()), WindowLevel::popUp);
     EXPECT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(manager->ownsWindow(panel));
     LiftedCaptureView* view = viewOf(panel);

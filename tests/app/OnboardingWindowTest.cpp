@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 #include "app/OverlayWindowManager.h"
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
 #include "platform/null/NullHotkeyGrabber.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "support/ManualAnimationClock.h"
 #include "ui/onboarding/OnboardingView.h"
 
@@ -25,26 +25,19 @@ const QString kHasSeenOnboarding = QStringLiteral("hasSeenOnboarding");
 // A delegate wired with the real tutorial, as the program starts it.
 class OnboardingWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Preferences::setShared(&preferences);
-        SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
-        HotkeyRegistry::shared().setGrabber(&grabber);
-    }
+    void SetUp() override { SettingsStore::registerDefaults(preferences); }
     void TearDown() override
     {
         if (delegate)
             delete delegate->onboardingWindow();
         delegate.reset();
-        HotkeyRegistry::shared().setGrabber(nullptr);
-        Preferences::setShared(nullptr);
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>();
-        delegate->setOnboardingFactory(
-            [](std::function<void()> onDismiss) { return OnboardingView::createWindow(std::move(onDismiss)); });
+        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate->setOnboardingFactory([this](std::function<void()> onDismiss) {
+            return OnboardingView::createWindow(preferences, std::move(onDismiss));
+        });
         delegate->applicationDidFinishLaunching();
         clock.advance(200ms); // past the launch sweep
     }
@@ -55,9 +48,11 @@ protected:
             QTest::keyClick(view, Qt::Key_Return);
     }
 
-    ManualAnimationClock clock;
-    InMemoryPreferences preferences;
-    NullHotkeyGrabber grabber;
+    FakePlatform platform;
+    ManualAnimationClock clock{platform.scheduler};
+    InMemoryPreferences& preferences = platform.preferences;
+    NullHotkeyGrabber& grabber = platform.grabber;
+    ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -45,29 +45,27 @@ TEST(OverlayKeyboardRulesTest, TheAccessibilityPromptIsAskedOnce)
 // The keyboard alone, over a drawing state and a mode holder, with no windows: only whether
 // the overlay is shown is asked of them.
 struct OverlayKeyboardTest : ::testing::Test {
-    // Shared before anything below reads them.
+    FakePlatform platform;
+    // Set before anything below reads them.
     struct SharedStores {
-        InMemoryPreferences preferences;
-        ManualScheduler scheduler;
-        SharedStores()
+        InMemoryPreferences& preferences;
+        ManualScheduler& scheduler;
+        explicit SharedStores(FakePlatform& platform)
+            : preferences(platform.preferences)
+            , scheduler(platform.scheduler)
         {
-            Preferences::setShared(&preferences);
             SettingsStore::registerDefaults(preferences);
-            ToolBindingsStore::reloadShared(preferences);
             Scheduler::setShared(&scheduler);
         }
-        ~SharedStores()
-        {
-            Scheduler::setShared(nullptr);
-            Preferences::setShared(nullptr);
-            ToolBindingsStore::reloadShared(Preferences::shared());
-        }
-    } stores;
+        ~SharedStores() { Scheduler::setShared(nullptr); }
+    } stores{platform};
+    ToolBindingsStore bindings{stores.preferences};
     DrawingState state{stores.preferences, stores.scheduler};
     InteractionModeManager mode;
-    LiftedCaptureController lifted{state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
+    LiftedCaptureController lifted{*platform, state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
     bool shown = true;
-    OverlayKeyboard keyboard{state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
+    OverlayKeyboard keyboard{
+        *platform, bindings, state, mode, lifted, {[this] { return shown; }, [](const QWidget*) { return false; }}};
 
     void switchTo(InteractionMode m)
     {
@@ -75,6 +73,7 @@ struct OverlayKeyboardTest : ::testing::Test {
         keyboard.followMode();
     }
     void turn() { stores.scheduler.advance(milliseconds(0)); }
+    KeyMonitor& monitor() { return *platform->keys; }
 };
 
 KeyPress key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -124,9 +123,9 @@ TEST_F(OverlayKeyboardTest, EachMonitorActsOnlyWhileShownAndInItsMode)
         switchTo(c.mode);
         bool consumed = false;
         if (c.from == From::ourWindow)
-            consumed = KeyMonitor::shared().deliverLocal(c.press);
+            consumed = monitor().deliverLocal(c.press);
         else
-            KeyMonitor::shared().deliverGlobal(c.press);
+            monitor().deliverGlobal(c.press);
         EXPECT_EQ(consumed, c.consumed) << c.name;
         EXPECT_EQ(state.selectedTool(), c.toolAtOnce) << c.name;
         turn();
@@ -138,7 +137,7 @@ TEST_F(OverlayKeyboardTest, EachMonitorActsOnlyWhileShownAndInItsMode)
 TEST_F(OverlayKeyboardTest, CmdWFlipsTheWhiteboardAndFromOtherProgramsAsksTheOverlayFirst)
 {
     QSignalSpy asked(&keyboard, &OverlayKeyboard::toggleWhiteboardModeRequested);
-    EXPECT_TRUE(KeyMonitor::shared().deliverLocal(key(Qt::Key_W, Qt::MetaModifier)));
+    EXPECT_TRUE(monitor().deliverLocal(key(Qt::Key_W, Qt::MetaModifier)));
     EXPECT_FALSE(state.whiteboardMode());
     turn();
     EXPECT_TRUE(state.whiteboardMode());
@@ -146,7 +145,7 @@ TEST_F(OverlayKeyboardTest, CmdWFlipsTheWhiteboardAndFromOtherProgramsAsksTheOve
 
     // The overlay may be hidden by the next turn: the manager shows it, then flips.
     switchTo(InteractionMode::interact);
-    KeyMonitor::shared().deliverGlobal(key(Qt::Key_W, Qt::MetaModifier));
+    monitor().deliverGlobal(key(Qt::Key_W, Qt::MetaModifier));
     EXPECT_EQ(asked.count(), 0);
     turn();
     EXPECT_EQ(asked.count(), 1);
@@ -157,16 +156,16 @@ TEST_F(OverlayKeyboardTest, TheInteractMonitorListensOutsideDrawModeOnly)
 {
     // The draw monitor is always there; it acts in draw mode only.
     EXPECT_FALSE(keyboard.hasInteractKeyMonitor());
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 1);
+    EXPECT_EQ(monitor().globalMonitorCount(), 1);
     switchTo(InteractionMode::interact);
     EXPECT_TRUE(keyboard.hasInteractKeyMonitor());
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 2);
+    EXPECT_EQ(monitor().globalMonitorCount(), 2);
     keyboard.followMode();
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 2) << "installed once";
+    EXPECT_EQ(monitor().globalMonitorCount(), 2) << "installed once";
     keyboard.release();
     EXPECT_FALSE(keyboard.hasInteractKeyMonitor());
     switchTo(InteractionMode::draw);
-    EXPECT_EQ(KeyMonitor::shared().globalMonitorCount(), 1);
+    EXPECT_EQ(monitor().globalMonitorCount(), 1);
 }
 
 using OverlayKeyboardHotkeyTest = ShellFixture;
@@ -175,7 +174,7 @@ TEST_F(OverlayKeyboardHotkeyTest, ToolHotkeysAreHeldOnlyWhileShown)
 {
     launch();
     // A bindings change while hidden grabs nothing for the desktop.
-    emit ToolBindingsStore::shared().bindingsChanged();
+    emit bindings.bindingsChanged();
     EXPECT_EQ(grabber.held().size(), 1);
 
     delegate->toggleOverlay();
@@ -240,7 +239,7 @@ TEST_F(OverlayKeyboardTypingTest, BackspaceInTheExportDialogsNameEditsTheNameAnd
     state().selectElements(QRectF(0, 0, 1000, 1000));
     ASSERT_EQ(state().selectedElementIDs().size(), 2);
 
-    ExportManager exporter;
+    ExportManager exporter(preferences, scheduler);
     exporter.showExportPanel(state(), ExportManager::ExportFormat::png, QSizeF(800, 600));
     QFileDialog* dialog = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -84,7 +84,7 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
     RecordingNotifier notifier;
     grabber.takeByOtherProgram(combo(U'p', KeyModifier::command | KeyModifier::shift));
     grabber.takeByOtherProgram(combo(U'l', KeyModifier::control | KeyModifier::option));
-    delegate = std::make_unique<AppDelegate>();
+    delegate = std::make_unique<AppDelegate>(*platform, bindings);
     delegate->setDesktopNotifier(&notifier);
     delegate->applicationDidFinishLaunching();
     ASSERT_EQ(notifier.posts.size(), 1);
@@ -106,12 +106,12 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
 TEST_F(ShellFixture, TheColourPanelFloatsAboveTheCanvasesOnlyWhileTheOverlayIsShown)
 {
     launch();
-    QColorDialog* colour = SharedColorPanel::panel();
-    const auto level = [&] { return WindowSystem::shared().level(colour->windowHandle()); };
+    QColorDialog* colour = SharedColorPanel::panel(*platform->windows);
+    const auto level = [&] { return platform->windows->level(colour->windowHandle()); };
     manager().toggleOverlay();
     EXPECT_EQ(level(), WindowLevel::popUp);
     // Whatever set it lower meanwhile, showing the panel raises it again on the next turn.
-    WindowSystem::shared().setLevel(colour->windowHandle(), WindowLevel::normal);
+    platform->windows->setLevel(colour->windowHandle(), WindowLevel::normal);
     colour->show();
     scheduler.advance(milliseconds(0));
     EXPECT_EQ(level(), WindowLevel::popUp);
@@ -198,7 +198,7 @@ TEST_F(ShellFixture, ModeAndToolChangesWhileTheSettingsWindowIsOpenKeepTheCanvas
     settings.hide();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::floating);
     for (QWidget* canvas : manager().canvasWindowList())
-        EXPECT_TRUE(WindowSystem::shared().ignoresMouseEvents(canvas->windowHandle()));
+        EXPECT_TRUE(platform->windows->ignoresMouseEvents(canvas->windowHandle()));
     EXPECT_TRUE(manager().keyboard().hasInteractKeyMonitor());
     manager().currentInteractionMode().switchTo(InteractionMode::draw);
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
@@ -255,7 +255,7 @@ TEST_F(ShellFixture, TheTutorialFloatsAboveShownCanvasesUntilItGoes)
     delegate->showTutorial();
     QWidget* tutorial = delegate->onboardingWindow();
     ASSERT_NE(tutorial, nullptr);
-    EXPECT_EQ(WindowSystem::shared().level(tutorial->windowHandle()), WindowLevel::floating);
+    EXPECT_EQ(platform->windows->level(tutorial->windowHandle()), WindowLevel::floating);
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
     lastDismiss();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvas
 {
     preferences.setBool(QStringLiteral("hasSeenOnboarding"), false);
     std::vector<QPointer<QWidget>> made;
-    delegate = std::make_unique<AppDelegate>();
+    delegate = std::make_unique<AppDelegate>(*platform, bindings);
     delegate->setOnboardingFactory([&](std::function<void()>) {
         made.emplace_back(new QWidget);
         return made.back().data();
@@ -294,7 +294,7 @@ TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvas
     delegate->applicationDidFinishLaunching();
     scheduler.advance(milliseconds(0));
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_TRUE(WindowSystem::shared().ownWindowsAboveCanvases());
+    EXPECT_TRUE(platform->windows->ownWindowsAboveCanvases());
     delegate->toggleOverlay();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
     EXPECT_NE(QApplication::activeWindow(), manager().mainCanvas()) << "the tutorial keeps the keyboard";
@@ -305,7 +305,7 @@ TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvas
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
     delegate->onboardingWindow()->close();
     EXPECT_EQ(levelOfCanvases(), WindowLevel::canvas);
-    EXPECT_FALSE(WindowSystem::shared().ownWindowsAboveCanvases());
+    EXPECT_FALSE(platform->windows->ownWindowsAboveCanvases());
     for (const QPointer<QWidget>& window : made)
         delete window.data();
 }
@@ -350,7 +350,7 @@ TEST_F(ShellFixture, TheSettingsWindowOpensOnceAndHoldsTheCanvasesDownWhileShown
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), SettingsView::kSize);
-    EXPECT_EQ(WindowSystem::shared().level(window->windowHandle()), WindowLevel::floating);
+    EXPECT_EQ(platform->windows->level(window->windowHandle()), WindowLevel::floating);
     EXPECT_EQ(levelOfCanvases(), WindowLevel::normal);
 
     // A second opening raises the same window, with the page it had.
@@ -413,7 +413,7 @@ TEST_F(ShellFixture, ALaterStartsRequestRunsTheMenusAction)
 // The toolbar's look: a chosen theme as it says, "system" after the desktop's portal as it changes.
 TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
 {
-    DesktopColorScheme& desktop = DesktopColorScheme::shared();
+    DesktopColorScheme& desktop = *platform->colorScheme;
     desktop.takePortalValue(QVariant(2u));
     launch();
     struct Step {

@@ -19,21 +19,14 @@ protected:
     void SetUp() override
     {
         m_savedVersion = QCoreApplication::applicationVersion();
-        Preferences::setShared(&prefs);
-        ReviewManager::setRequester(&requester);
         QCoreApplication::setApplicationVersion(QStringLiteral("1.4.0"));
     }
-    void TearDown() override
-    {
-        ReviewManager::setRequester(nullptr);
-        Preferences::setShared(nullptr);
-        QCoreApplication::setApplicationVersion(m_savedVersion);
-    }
+    void TearDown() override { QCoreApplication::setApplicationVersion(m_savedVersion); }
 
     // One hide of the overlay, with the request's turn of the loop.
     void hide()
     {
-        ReviewManager::recordCompletedSession();
+        ReviewManager::recordCompletedSession(prefs, requester);
         QCoreApplication::processEvents();
     }
     double count() const { return prefs.doubleValue(QStringLiteral("reviewPromptSessionCount")); }
@@ -107,7 +100,7 @@ TEST_F(ReviewPrompt, OddStoredCountsStartFromNothing)
 TEST_F(ReviewPrompt, RequestWaitsForTheNextTurnOfTheLoop)
 {
     prefs.setDouble(QStringLiteral("reviewPromptSessionCount"), 3);
-    ReviewManager::recordCompletedSession();
+    ReviewManager::recordCompletedSession(prefs, requester);
     EXPECT_TRUE(requester.versions.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(requester.versions.size(), 1);

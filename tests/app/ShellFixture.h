@@ -4,12 +4,12 @@
 #include "app/OverlayWindowManager.h"
 
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +17,27 @@
 
 // A launched delegate and its manager over in-memory preferences, a manual clock and a fake grab.
 struct ShellFixture : ::testing::Test {
-    InMemoryPreferences preferences;
-    ManualScheduler scheduler;
-    NullHotkeyGrabber grabber;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
+    ManualScheduler& scheduler = platform.scheduler;
+    NullHotkeyGrabber& grabber = platform.grabber;
+    ToolBindingsStore bindings{preferences};
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
         preferences.setBool(QStringLiteral("hasSeenOnboarding"), true);
-        ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
-        HotkeyRegistry::shared().setGrabber(&grabber);
     }
     void TearDown() override
     {
         delegate.reset();
-        HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>();
+        delegate = std::make_unique<AppDelegate>(*platform, bindings);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }
@@ -47,7 +45,7 @@ struct ShellFixture : ::testing::Test {
     int levelOfCanvases()
     {
         const QList<QWidget*> canvases = manager().canvasWindowList();
-        return canvases.isEmpty() ? -1 : WindowSystem::shared().level(canvases.first()->windowHandle());
+        return canvases.isEmpty() ? -1 : platform->windows->level(canvases.first()->windowHandle());
     }
     static HotkeyCombination combo(char32_t c, KeyModifiers m) { return {NamedKey::none, c, m}; }
 };

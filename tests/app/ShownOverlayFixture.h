@@ -3,15 +3,14 @@
 #include "app/OverlayWindowManager.h"
 
 #include "platform/HotkeyRegistry.h"
-#include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
-#include "platform/null/NullScreenCapturer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
 
@@ -48,15 +47,10 @@ class ShownOverlayFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
         Scheduler::setShared(&scheduler);
-        HotkeyRegistry::shared().setGrabber(&grabber);
-        ScreenCapturer::setShared(&capturer);
-        WindowSystem::setShared(&windows());
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>();
+        manager = std::make_unique<OverlayWindowManager>(*platform, bindings);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -66,9 +60,6 @@ protected:
         manager.reset();
         // Dismissed panels go on the next turn of the loop; let them go while we watch.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ScreenCapturer::setShared(nullptr);
-        WindowSystem::setShared(nullptr);
-        HotkeyRegistry::shared().setGrabber(nullptr);
         Scheduler::setShared(nullptr);
     }
 
@@ -107,16 +98,14 @@ protected:
     }();
     const QRectF band{50, 80, 200, 100};
 
-    InMemoryPreferences preferences;
-    ManualScheduler scheduler;
-    NullHotkeyGrabber grabber;
-    NullScreenCapturer capturer;
-    // Outlives every window, which tells it when it goes.
-    static RegionRecorder& windows()
-    {
-        static RegionRecorder recorder;
-        return recorder;
-    }
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
+    NullScreenCapturer& capturer = platform.capturer;
+    RegionRecorder& regions = FakePlatform::put<RegionRecorder>(platform->windows);
+    RegionRecorder& windows() { return regions; }
+    ManualScheduler& scheduler = platform.scheduler;
+    NullHotkeyGrabber& grabber = platform.grabber;
+    ToolBindingsStore bindings{preferences};
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };

@@ -3,6 +3,7 @@
 // desktops do, through an XInput 2 passive grab of the master keyboard, which a core grab does
 // not collide with. Each press its grab takes prints "pressed".
 #include "platform/HotkeyRegistry.h"
+#include "platform/PlatformServices.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QAbstractNativeEventFilter>
@@ -124,7 +125,8 @@ int holdThroughXInput(const HotkeyCombination& combination)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (!X11Platform::install()) {
+    const std::unique_ptr<PlatformServices> platform = X11Platform::install();
+    if (!platform) {
         std::fprintf(stderr, "needs an X11 display\n");
         return 2;
     }
@@ -145,8 +147,8 @@ int main(int argc, char* argv[])
     if (xinput) {
         status = holdThroughXInput(*combination);
     } else {
-        status = HotkeyRegistry::shared().registerHotKey(*combination, 1, nullptr);
-        HotkeyRegistry::shared().installHandler([](quint32) {
+        status = platform->hotkeys->registerHotKey(*combination, 1, nullptr);
+        platform->hotkeys->installHandler([](quint32) {
             sayPressed();
             return true;
         });

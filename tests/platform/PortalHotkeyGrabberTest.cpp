@@ -51,7 +51,7 @@ protected:
     {
         startPortal(portalArguments);
         QString whyNot;
-        grabber = PortalHotkeyGrabber::connectTo(privateBus.connection(), &whyNot);
+        grabber = PortalHotkeyGrabber::connectTo(privateBus.connection(), desktopTriggers, &whyNot);
         ASSERT_TRUE(grabber) << qPrintable(whyNot);
     }
 
@@ -94,6 +94,8 @@ protected:
 
     QDBusConnection& bus() { return privateBus.connection(); }
 
+    // Where the grabber records the desktop's triggers; it goes after the grabber.
+    HotkeyTriggers desktopTriggers;
     std::unique_ptr<PortalHotkeyGrabber> grabber;
 
 private:
@@ -230,8 +232,8 @@ TEST_F(PortalHotkeyGrabberTest, TheUsersTriggersAreRecordedAndARefusedBindReport
     ASSERT_TRUE(waitForBinds(2));
     // The triggers are shared for the run: wait for this answer's.
     EXPECT_TRUE(waitFor(
-        [] { return HotkeyTriggers::shared().trigger(QStringLiteral("tool-pen")) == QStringLiteral("Ctrl+Alt+K"); }));
-    EXPECT_EQ(HotkeyTriggers::shared().trigger(QStringLiteral("toggle-overlay")), QStringLiteral("LOGO+SHIFT+p"));
+        [this] { return desktopTriggers.trigger(QStringLiteral("tool-pen")) == QStringLiteral("Ctrl+Alt+K"); }));
+    EXPECT_EQ(desktopTriggers.trigger(QStringLiteral("toggle-overlay")), QStringLiteral("LOGO+SHIFT+p"));
     EXPECT_EQ(refused.count(), 0);
 
     // Only the changed set's new session is bound, and refused.
@@ -252,7 +254,7 @@ TEST_F(PortalHotkeyGrabberTest, ARefusedSessionRefusesWhatWasAskedForAndEveryLat
 {
     startPortal({QStringLiteral("--refuse-sessions")});
     QString whyNot;
-    grabber = PortalHotkeyGrabber::connectTo(bus(), &whyNot);
+    grabber = PortalHotkeyGrabber::connectTo(bus(), desktopTriggers, &whyNot);
     ASSERT_TRUE(grabber) << qPrintable(whyNot);
     QSignalSpy refused(grabber.get(), &PortalHotkeyGrabber::refused);
     // Asked for before the portal answered: reported with the answer.
@@ -269,7 +271,7 @@ TEST_F(PortalHotkeyGrabberTest, RepliesOfTheWrongShapeAreIgnored)
     connectGrabber({QStringLiteral("--odd-replies")});
     QList<HotkeyCombination> pressed;
     grabber->onPressed = [&pressed](const HotkeyCombination& c) { pressed << c; };
-    QSignalSpy triggers(&HotkeyTriggers::shared(), &HotkeyTriggers::changed);
+    QSignalSpy triggers(&desktopTriggers, &HotkeyTriggers::changed);
     grabber->grab(kSuperShiftD, {QStringLiteral("odd-toggle"), QStringLiteral("Toggle")});
     ASSERT_TRUE(waitForBinds(1));
     control(QStringLiteral("Activate"), {QStringLiteral("odd-toggle")});
@@ -277,17 +279,17 @@ TEST_F(PortalHotkeyGrabberTest, RepliesOfTheWrongShapeAreIgnored)
     waitFor([] { return false; }, 200);
     EXPECT_EQ(pressed, QList<HotkeyCombination>({kSuperShiftD}));
     EXPECT_EQ(triggers.count(), 0);
-    EXPECT_FALSE(HotkeyTriggers::shared().trigger(QStringLiteral("odd-toggle")));
+    EXPECT_FALSE(desktopTriggers.trigger(QStringLiteral("odd-toggle")));
 }
 
 TEST_F(PortalHotkeyGrabberTest, WithoutThePortalOrItsGlobalShortcutsThereIsNoGrabberAndAReason)
 {
     QString whyNot;
-    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), &whyNot));
+    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), desktopTriggers, &whyNot));
     EXPECT_EQ(whyNot, QStringLiteral("no desktop portal on the session bus"));
 
     startPortal({QStringLiteral("--no-global-shortcuts")});
-    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), &whyNot));
+    EXPECT_FALSE(PortalHotkeyGrabber::connectTo(bus(), desktopTriggers, &whyNot));
     EXPECT_TRUE(whyNot.startsWith(QStringLiteral("the desktop portal has no GlobalShortcuts"))) << qPrintable(whyNot);
 }
 
@@ -331,7 +333,7 @@ TEST_P(PortalKinds, EachSetIsBoundWhereThePortalTakesItAndKeepsItsToken)
     for (const HotkeyCombination& c : {kSuperShiftP, kControl1, kControl2})
         EXPECT_TRUE(boundCombinations.contains(c));
     EXPECT_EQ(refused.count(), 0);
-    EXPECT_EQ(HotkeyTriggers::shared().trigger(QStringLiteral("tool-pen")), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_EQ(desktopTriggers.trigger(QStringLiteral("tool-pen")), QStringLiteral("Ctrl+Alt+J"));
 
     control(QStringLiteral("Activate"), {QStringLiteral("tool-pen")});
     ASSERT_TRUE(waitFor([&pressed] { return !pressed.isEmpty(); }));
@@ -395,7 +397,7 @@ TEST_F(PortalHotkeyGrabberTest, WithoutASessionTheMainHotkeyIsGrabbedThroughTheF
 {
     startPortal({QStringLiteral("--refuse-sessions")});
     QString whyNot;
-    grabber = PortalHotkeyGrabber::connectTo(bus(), &whyNot);
+    grabber = PortalHotkeyGrabber::connectTo(bus(), desktopTriggers, &whyNot);
     ASSERT_TRUE(grabber) << qPrintable(whyNot);
     NullHotkeyGrabber fallback;
     grabber->setFallback(&fallback);

@@ -30,16 +30,17 @@ TEST(ShortcutNames, ABadgeShowsTheDesktopsTriggerOnlyWhereTheUserPickedOtherKeys
     for (const auto& c : cases)
         if (c.trigger)
             answers.insert(QString::fromLatin1(c.id), QString::fromUtf8(c.trigger));
-    HotkeyTriggers::shared().record(answers);
+    HotkeyTriggers triggers;
+    triggers.record(answers);
     for (const auto& c : cases)
-        EXPECT_EQ(ShortcutNames::shownKeys(QString::fromLatin1(c.id), QString::fromUtf8(c.stored)),
+        EXPECT_EQ(ShortcutNames::shownKeys(triggers, QString::fromLatin1(c.id), QString::fromUtf8(c.stored)),
             QString::fromUtf8(c.shown))
             << c.id;
 }
 
 TEST(ShortcutNames, RecordingAnnouncesOnlyAChange)
 {
-    HotkeyTriggers& triggers = HotkeyTriggers::shared();
+    HotkeyTriggers triggers;
     QSignalSpy changed(&triggers, &HotkeyTriggers::changed);
     triggers.record({{QStringLiteral("announce-a"), QStringLiteral("CTRL+1")}});
     triggers.record({{QStringLiteral("announce-a"), QStringLiteral("CTRL+1")}});

@@ -161,24 +161,25 @@ TEST(ToolBindingsStore, TheStoredFormIsCompactJsonThatSurvivesARestart)
     EXPECT_TRUE(data.contains(R"("pen":"⌃1")")) << data.toStdString();
 }
 
-TEST(ToolBindingsStore, TheSharedStoreCanBeReloadedInPlace)
+TEST(ToolBindingsStore, TheStoreCanBeReloadedInPlace)
 {
     InMemoryPreferences prefs;
     prefs.setData(kKey, QByteArray(R"({"text":"⌃T"})"));
-    ToolBindingsStore* before = &ToolBindingsStore::shared();
     InMemoryPreferences empty;
-    ToolBindingsStore::reloadShared(empty);
+    ToolBindingsStore store(empty);
+    ToolBindingsStore* before = &store;
+    store.reload(empty);
     QSignalSpy announced(before, &ToolBindingsStore::bindingsChanged);
-    ToolBindingsStore::reloadShared(prefs);
-    EXPECT_EQ(&ToolBindingsStore::shared(), before);
-    EXPECT_EQ(ToolBindingsStore::shared().bindings(), (ToolBindings{{DrawingTool::text, "⌃T"}}));
+    store.reload(prefs);
+    EXPECT_EQ(&store, before);
+    EXPECT_EQ(store.bindings(), (ToolBindings{{DrawingTool::text, "⌃T"}}));
     EXPECT_EQ(announced.count(), 1) << "a reload that reads another table says so";
-    ToolBindingsStore::reloadShared(prefs);
+    store.reload(prefs);
     EXPECT_EQ(announced.count(), 1) << "the same table again is no change";
 
-    ToolBindingsStore::shared().resetToDefaults();
+    store.resetToDefaults();
     EXPECT_EQ(ToolBindingsStore::decode(*prefs.dataValue(kKey)), ToolBindingsStore::defaults());
 
-    ToolBindingsStore::reloadShared(empty);
-    EXPECT_EQ(ToolBindingsStore::shared().bindings(), ToolBindingsStore::defaults());
+    store.reload(empty);
+    EXPECT_EQ(store.bindings(), ToolBindingsStore::defaults());
 }

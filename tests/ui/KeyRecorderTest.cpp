@@ -6,6 +6,7 @@
 #include "platform/null/NullHotkeyGrabber.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "support/SettingsAnnouncements.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/HotkeyRecorderView.h"
@@ -82,10 +83,11 @@ TEST(KeyTextFromEvent, AModifierKeyOnItsOwnIsNoPressYet)
 
 // A window with recorders and a text field, shown and active, as the settings window would be.
 struct RecorderFixture : ::testing::Test {
-    InMemoryPreferences preferences;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
     ToolBindingsStore bindings{preferences};
     SettingsStore settings{preferences};
-    NullHotkeyGrabber grabber;
+    NullHotkeyGrabber& grabber = platform.grabber;
     QWidget window;
     ToolHotkeyRecorder* spotlight = nullptr;
     ToolHotkeyRecorder* pen = nullptr;
@@ -98,14 +100,13 @@ struct RecorderFixture : ::testing::Test {
     void SetUp() override
     {
         SettingsStore::registerDefaults(preferences);
-        HotkeyRegistry::shared().setGrabber(&grabber);
-        ASSERT_EQ(HotkeyRegistry::shared().registerHotKey(superShiftP, 1, &mainHotkey), HotkeyRegistry::kNoError);
+        ASSERT_EQ(hotkeys().registerHotKey(superShiftP, 1, &mainHotkey), HotkeyRegistry::kNoError);
 
         auto* layout = new QVBoxLayout(&window);
         field = new QLineEdit(&window);
-        spotlight = new ToolHotkeyRecorder(DrawingTool::spotlight, bindings, &window);
-        pen = new ToolHotkeyRecorder(DrawingTool::pen, bindings, &window);
-        hotkey = new HotkeyRecorderView(settings, &window);
+        spotlight = new ToolHotkeyRecorder(DrawingTool::spotlight, bindings, *platform, &window);
+        pen = new ToolHotkeyRecorder(DrawingTool::pen, bindings, *platform, &window);
+        hotkey = new HotkeyRecorderView(settings, *platform, &window);
         layout->addWidget(field);
         layout->addWidget(spotlight);
         layout->addWidget(pen);
@@ -118,10 +119,10 @@ struct RecorderFixture : ::testing::Test {
     void TearDown() override
     {
         window.hide();
-        HotkeyRegistry::shared().unregisterHotKey(mainHotkey);
-        HotkeyRegistry::shared().setGrabber(nullptr);
+        hotkeys().unregisterHotKey(mainHotkey);
     }
 
+    HotkeyRegistry& hotkeys() { return *platform->hotkeys; }
     // Through the window, as the desktop delivers keys, so every filter of the program sees it.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -314,7 +315,8 @@ TEST_F(RecorderFixture, ACombinationAnotherProgramHoldsIsRefusedAndTheOldBinding
 TEST_F(RecorderFixture, WhileRecordingNoHotkeyShortcutOrOverlayMonitorSeesTheKeys)
 {
     int overlayKeys = 0;
-    const quint64 monitor = KeyMonitor::shared().addLocalMonitor([&](const KeyPress&) { return ++overlayKeys > 0; });
+    KeyMonitor overlayMonitor;
+    const quint64 monitor = overlayMonitor.addLocalMonitor([&](const KeyPress&) { return ++overlayKeys > 0; });
     int shortcutFired = 0;
     QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &window);
     QObject::connect(&shortcut, &QShortcut::activated, [&] { ++shortcutFired; });
@@ -336,18 +338,18 @@ TEST_F(RecorderFixture, WhileRecordingNoHotkeyShortcutOrOverlayMonitorSeesTheKey
     press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(shortcutFired, 1);
     EXPECT_EQ(overlayKeys, 1);
-    KeyMonitor::shared().removeMonitor(monitor);
+    overlayMonitor.removeMonitor(monitor);
 }
 
 TEST_F(RecorderFixture, LeavingTheScreenEndsEveryRecordingAndGivesTheGrabsBack)
 {
     spotlight->startRecording();
     hotkey->startRecording();
-    EXPECT_TRUE(HotkeyRegistry::shared().grabsSuspended());
+    EXPECT_TRUE(hotkeys().grabsSuspended());
     window.hide();
     EXPECT_FALSE(spotlight->isRecording());
     EXPECT_FALSE(hotkey->isRecording());
-    EXPECT_FALSE(HotkeyRegistry::shared().grabsSuspended());
+    EXPECT_FALSE(hotkeys().grabsSuspended());
     EXPECT_EQ(grabber.held(), QList<HotkeyCombination>{superShiftP});
 }
 
@@ -357,7 +359,7 @@ TEST_F(RecorderFixture, LeavingTheScreenEndsEveryRecordingAndGivesTheGrabsBack)
 // field show them; keys the user did not change keep our own text.
 TEST_F(RecorderFixture, TheDesktopsChosenTriggersShowWhereTheyDifferFromTheStoredText)
 {
-    HotkeyTriggers& triggers = HotkeyTriggers::shared();
+    HotkeyTriggers& triggers = *platform->triggers;
     triggers.record({{QStringLiteral("tool-pen"), QStringLiteral("Ctrl+Alt+K")},
         {QStringLiteral("toggle-overlay"), QStringLiteral("Meta+Shift+P")}});
     EXPECT_EQ(pen->badge()->keys(), "Ctrl+Alt+K");

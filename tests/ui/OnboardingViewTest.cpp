@@ -35,18 +35,13 @@ class OnboardingViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
-        view = std::make_unique<OnboardingView>([this] {
+        view = std::make_unique<OnboardingView>(preferences, [this] {
             ++dismissals;
             flagWhenDismissed = preferences.boolValue(kHasSeenOnboarding);
         });
         view->show();
     }
-    void TearDown() override
-    {
-        view.reset();
-        Preferences::setShared(nullptr);
-    }
+    void TearDown() override { view.reset(); }
     // Long enough for every page transition to settle and its leftovers to go.
     void settle()
     {

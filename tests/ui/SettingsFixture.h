@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/InMemoryPreferences.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
+#include "support/FakePlatform.h"
 #include "ui/AnimatedValue.h"
 #include "ui/settings/SettingsRadioList.h"
 #include "ui/settings/SettingsSegmentedControl.h"
@@ -16,13 +16,13 @@
 
 // Fresh in-memory preferences for every test, shared by the store the window builds.
 struct SettingsFixture : ::testing::Test {
-    InMemoryPreferences preferences;
+    FakePlatform platform;
+    InMemoryPreferences& preferences = platform.preferences;
+    ToolBindingsStore toolBindings{preferences};
 
     void SetUp() override
     {
-        Preferences::setShared(&preferences);
         SettingsStore::registerDefaults(preferences);
-        ToolBindingsStore::reloadShared(preferences);
         AnimatedValue::setAnimationsEnabled(false);
     }
     void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }

@@ -22,11 +22,11 @@
 
 namespace {
 
-std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store)
+std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store, PlatformServices& platform)
 {
     switch (page) {
     case 0:
-        return std::make_unique<GeneralContent>(store);
+        return std::make_unique<GeneralContent>(store, platform);
     case 1:
         return std::make_unique<AppearanceContent>(store);
     case 2:
@@ -52,9 +52,9 @@ TEST_F(SettingsFixture, EverySwitchWritesItsPreferenceAndFollowsTheStore)
         {3, "Open Exported File Automatically", SettingKey::autoOpenExport},
         {3, "Show Export Success Notification", SettingKey::showExportNotification},
     };
-    SettingsStore store;
+    SettingsStore store(preferences);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         SettingsSwitch* control = findSwitch(page.get(), QString::fromUtf8(c.label));
         ASSERT_NE(control, nullptr) << c.label;
         const bool before = std::get<bool>(store.value(c.key));
@@ -76,8 +76,8 @@ TEST_F(SettingsFixture, AClickedSwitchSlidesAndAStoredChangeJumps)
 {
     AnimatedValue::setAnimationsEnabled(true);
     ManualAnimationClock clock;
-    SettingsStore store;
-    GeneralContent page(store);
+    SettingsStore store(preferences);
+    GeneralContent page(store, *platform);
     page.resize(424, page.sizeHint().height());
     page.show();
     SettingsSwitch* control = findSwitch(&page, QStringLiteral("Auto-save Annotations"));
@@ -110,10 +110,10 @@ TEST_F(SettingsFixture, RadioRowsStoreTheirValueAndAnOddValueMarksNoRow)
         {0, SettingKey::startupBehavior, GeneralContent::startupOptions()},
         {3, SettingKey::exportFormat, ExportContent::formatOptions()},
     };
-    SettingsStore store;
+    SettingsStore store(preferences);
     for (const Case& c : cases) {
         const QString name = settingKeyName(c.key);
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         page->show();
         auto* list = page->findChild<SettingsRadioList*>();
         ASSERT_NE(list, nullptr) << name.toStdString();
@@ -138,7 +138,7 @@ TEST_F(SettingsFixture, RadioRowsStoreTheirValueAndAnOddValueMarksNoRow)
 
 TEST_F(SettingsFixture, ThemeSegmentsStoreAndAnnounceEveryClick)
 {
-    SettingsStore store;
+    SettingsStore store(preferences);
     AppearanceContent page(store);
     page.show();
     auto* segments = page.findChild<SettingsSegmentedControl*>();
@@ -203,10 +203,10 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
         // Steps of 0.1 store 0.9 itself, not 0.1 + 8 × 0.1.
         {3, 0, SettingKey::exportQuality, 8, 0.9, "90%"},
     };
-    SettingsStore store;
+    SettingsStore store(preferences);
     store.setSnapToGrid(true);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
         SettingsSliderRow* row = sliderRow(page.get(), c.index);
         ASSERT_NE(row, nullptr);
         row->slider()->setValue(c.step);
@@ -245,7 +245,7 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
 
 TEST_F(SettingsFixture, GridSizeFollowsTheSnapSwitch)
 {
-    SettingsStore store;
+    SettingsStore store(preferences);
     DrawingContent page(store);
     page.show();
     SettingsSliderRow* grid = sliderRow(&page);
@@ -268,7 +268,7 @@ TEST_F(SettingsFixture, GridSizeFollowsTheSnapSwitch)
 
 TEST_F(SettingsFixture, PickedColourIsStoredOpaqueAndPreviewed)
 {
-    SettingsStore store;
+    SettingsStore store(preferences);
     AppearanceContent page(store);
     auto* well = page.findChild<SettingsColorWell*>();
     auto* preview = page.findChild<PenPreview*>();
@@ -312,9 +312,9 @@ TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
             "portal, which may ask you to confirm them.",
             false},
     };
-    SettingsStore store;
+    SettingsStore store(preferences);
     for (const Case& c : cases) {
-        GeneralContent page(store, nullptr, c.session);
+        GeneralContent page(store, *platform, nullptr, c.session);
         auto* note = page.findChild<QLabel*>(QStringLiteral("permissionNote"));
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->text(), c.note);
@@ -327,7 +327,7 @@ TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
 
 TEST_F(SettingsFixture, ThePerformanceCardNamesTheRendererThatDraws)
 {
-    SettingsStore store;
+    SettingsStore store(preferences);
     ActiveRenderer::shared().setKind(ActiveRenderer::Kind::vector);
     DrawingContent page(store);
     EXPECT_EQ(page.rendererLabel()->text(), "Vector rendering (QPainter)");
@@ -345,9 +345,9 @@ TEST_F(SettingsFixture, PagesPaintOddStoredValuesWithoutFailing)
     preferences.setValue(QStringLiteral("exportQuality"), 7.5);
     preferences.setValue(QStringLiteral("defaultPenColor"), QStringLiteral("#12"));
     preferences.setValue(QStringLiteral("globalHotkey"), QStringLiteral("⌘⇧⌥⌃"));
-    SettingsStore store;
+    SettingsStore store(preferences);
     for (int index = 0; index < 4; ++index) {
-        std::unique_ptr<SettingsPage> page = makePage(index, store);
+        std::unique_ptr<SettingsPage> page = makePage(index, store, *platform);
         page->resize(424, page->sizeHint().height());
         QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);

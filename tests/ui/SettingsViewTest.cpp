@@ -40,7 +40,7 @@ TEST(SettingsTabTest, RawValuesTitlesAndIconsInOrder)
 
 TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
 {
-    SettingsWindow window(ToolBindingsStore::shared());
+    SettingsWindow window(*platform, toolBindings);
     SettingsView& view = *window.view();
     window.show();
     EXPECT_EQ(view.selectedTab(), SettingsTab::general);
@@ -67,7 +67,7 @@ TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
 // What the keyboard-shortcuts command asks of the view (the composition connects the two).
 TEST_F(SettingsViewTest, TheShortcutsTabIsReachedFromAnyPage)
 {
-    SettingsView view(ToolBindingsStore::shared());
+    SettingsView view(*platform, toolBindings);
     for (const SettingsTabInfo& info : kSettingsTabs) {
         view.setSelectedTab(info.tab);
         view.setSelectedTab(SettingsTab::shortcuts);
@@ -83,21 +83,21 @@ TEST_F(SettingsViewTest, VersionTextFallsBackToOnePointZero)
 {
     EXPECT_EQ(SettingsView::versionText(QString()), QStringLiteral("v1.0"));
     EXPECT_EQ(SettingsView::versionText(QStringLiteral("2.3.1")), QStringLiteral("v2.3.1"));
-    SettingsView view(ToolBindingsStore::shared());
+    SettingsView view(*platform, toolBindings);
     EXPECT_EQ(view.versionLabelText(), SettingsView::versionText(QCoreApplication::applicationVersion()));
 }
 
 TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
 {
-    SettingsView view(ToolBindingsStore::shared());
+    SettingsView view(*platform, toolBindings);
     view.show();
     SettingsStore& store = view.settings();
     store.setToolbarTheme(QStringLiteral("dark"));
     store.setSnapToGrid(true);
     store.setExportQuality(0.3);
     store.setGlobalHotkey(QStringLiteral("⌃⌥K"));
-    ToolBindingsStore::shared().setBinding(QStringLiteral("⌃⌥9"), DrawingTool::arrow);
-    const ToolBindings bindings = ToolBindingsStore::shared().bindings();
+    toolBindings.setBinding(QStringLiteral("⌃⌥9"), DrawingTool::arrow);
+    const ToolBindings bindings = toolBindings.bindings();
 
     auto answer = [&view](const QString& button) {
         view.requestReset();
@@ -129,12 +129,12 @@ TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
         EXPECT_EQ(store.value(info.setting), settingDefault(info.setting)) << info.key;
     // The open page shows the defaults at once; the tool shortcuts are not preferences of the store.
     EXPECT_FALSE(snap->isChecked());
-    EXPECT_EQ(ToolBindingsStore::shared().bindings(), bindings);
+    EXPECT_EQ(toolBindings.bindings(), bindings);
 }
 
 TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
 {
-    SettingsWindow window(ToolBindingsStore::shared());
+    SettingsWindow window(*platform, toolBindings);
     window.move(100, 100);
     window.show();
     SettingsView& view = *window.view();
@@ -152,7 +152,7 @@ TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
 
 TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
 {
-    SettingsWindow window(ToolBindingsStore::shared());
+    SettingsWindow window(*platform, toolBindings);
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
@@ -169,7 +169,7 @@ TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
 // sidebar marks the chosen tab.
 TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
 {
-    SettingsWindow window(ToolBindingsStore::shared());
+    SettingsWindow window(*platform, toolBindings);
     window.show();
     SettingsView& view = *window.view();
     // A child's part of a picture of the view.

@@ -18,7 +18,7 @@ using ShortcutsContentTest = SettingsFixture;
 
 TEST_F(ShortcutsContentTest, EveryToolButStampAndMagnifierHasOneRowInItsCard)
 {
-    ShortcutsContent page(ToolBindingsStore::shared());
+    ShortcutsContent page(toolBindings, *platform);
     QList<DrawingTool> listed;
     for (const ShortcutsContent::Section& section : ShortcutsContent::sections())
         listed += section.tools;
@@ -38,7 +38,7 @@ TEST_F(ShortcutsContentTest, EveryToolButStampAndMagnifierHasOneRowInItsCard)
 
 TEST_F(ShortcutsContentTest, ThePageNamesTheKeysOfAPcKeyboard)
 {
-    ShortcutsContent page(ToolBindingsStore::shared());
+    ShortcutsContent page(toolBindings, *platform);
     QStringList badges;
     for (KeyBadge* badge : page.findChildren<KeyBadge*>())
         if (badge->isVisibleTo(&page))
@@ -58,8 +58,8 @@ TEST_F(ShortcutsContentTest, ThePageNamesTheKeysOfAPcKeyboard)
 
 TEST_F(ShortcutsContentTest, ResetToDefaultsReplacesEveryBindingAtOnce)
 {
-    ToolBindingsStore& store = ToolBindingsStore::shared();
-    ShortcutsContent page(store);
+    ToolBindingsStore& store = toolBindings;
+    ShortcutsContent page(store, *platform);
     page.show();
     store.setBinding(QStringLiteral("⌃0"), DrawingTool::spotlight);
     store.setBinding(QStringLiteral("⌃1"), DrawingTool::diamond);
@@ -85,7 +85,7 @@ TEST_F(ShortcutsContentTest, ResetToDefaultsReplacesEveryBindingAtOnce)
 
 TEST_F(ShortcutsContentTest, SwitchingAwayFromThePageEndsItsRecordings)
 {
-    ShortcutsContent page(ToolBindingsStore::shared());
+    ShortcutsContent page(toolBindings, *platform);
     page.show();
     ToolHotkeyRecorder* pen = page.row(DrawingTool::pen)->recorder();
     ToolHotkeyRecorder* line = page.row(DrawingTool::line)->recorder();
@@ -100,7 +100,7 @@ TEST_F(ShortcutsContentTest, SwitchingAwayFromThePageEndsItsRecordings)
     page.hide();
     EXPECT_FALSE(pen->isRecording());
     EXPECT_FALSE(line->isRecording());
-    EXPECT_EQ(ToolBindingsStore::shared().bindings(), ToolBindingsStore::defaults());
+    EXPECT_EQ(toolBindings.bindings(), ToolBindingsStore::defaults());
 }
 
 } // namespace

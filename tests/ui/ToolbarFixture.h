@@ -2,6 +2,7 @@
 
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "platform/WindowSystem.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
 #include "ui/AnimatedValue.h"
@@ -12,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-// A drawing state, a mode holder and a tooltip controller on a manual clock; animations jump.
+// A drawing state, a mode holder, a window system and a tooltip controller on a manual clock;
+// animations jump.
 class ToolbarFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,6 +45,7 @@ protected:
 
     InMemoryPreferences preferences;
     ManualScheduler scheduler;
+    WindowSystem windows;
     DrawingState state{preferences, scheduler};
     InteractionModeManager mode;
     ToolTooltipController tooltips{scheduler};

@@ -8,6 +8,6 @@ void NullScreenCapturer::capture(
     requested.append(rect);
     requestedOn.append(on);
     excludedPerCapture.append(QList<QPointer<QWindow>>(excluded.cbegin(), excluded.cend()));
-    Scheduler::shared().after(
+    m_scheduler.after(
         std::chrono::milliseconds(0), context, [result = picture, done = std::move(done)] { done(result); });
 }

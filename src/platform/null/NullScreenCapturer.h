@@ -9,6 +9,8 @@
 // fails when it holds none), on the scheduler's next turn, and records what it was asked.
 class NullScreenCapturer final : public ScreenCapturer {
 public:
+    using ScreenCapturer::ScreenCapturer;
+
     std::optional<QImage> picture;
     bool access = true;
     int accessSettingsOpened = 0;

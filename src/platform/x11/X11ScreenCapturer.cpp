@@ -41,8 +41,10 @@ QRect toDevicePixels(const QRect& rect, const QScreen* screen)
 
 } // namespace
 
-X11ScreenCapturer::X11ScreenCapturer(xcb_connection_t* connection, std::uint32_t root, int screenNumber)
-    : m_connection(connection)
+X11ScreenCapturer::X11ScreenCapturer(
+    xcb_connection_t* connection, std::uint32_t root, int screenNumber, Scheduler& scheduler)
+    : ScreenCapturer(scheduler)
+    , m_connection(connection)
     , m_root(root)
     , m_screenNumber(screenNumber)
 {
@@ -204,7 +206,7 @@ void X11ScreenCapturer::capture(
     ++m_underWay;
     const auto delay = std::chrono::milliseconds(composited ? kSettleMs : 0);
     // Our windows come back even when the one who asked is gone.
-    Scheduler::shared().after(delay, &m_lifetime,
+    m_scheduler.after(delay, &m_lifetime,
         [this, rect, target, watched = QPointer<QObject>(context), unwatched = !context, done = std::move(done)] {
             std::optional<QImage> picture = read(rect, target);
             if (--m_underWay == 0)

@@ -20,7 +20,7 @@ public:
     // Time the compositor gets to draw the screen without our windows.
     static constexpr int kSettleMs = 120;
 
-    X11ScreenCapturer(xcb_connection_t* connection, std::uint32_t root, int screenNumber);
+    X11ScreenCapturer(xcb_connection_t* connection, std::uint32_t root, int screenNumber, Scheduler& scheduler);
 
     void capture(const QRect& rect, const QWindow* on, const QList<QWindow*>& excluded, QObject* context,
         Completion done) override;

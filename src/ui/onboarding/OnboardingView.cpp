@@ -114,8 +114,9 @@ struct OnboardingView::Page {
     bool hasLeft() const { return leaving && pictureOut.value() >= 1 && textOut.value() >= 1; }
 };
 
-OnboardingView::OnboardingView(std::function<void()> onDismiss, QWidget* parent)
+OnboardingView::OnboardingView(Preferences& preferences, std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent)
+    , m_preferences(preferences)
     , m_onDismiss(std::move(onDismiss))
     , m_backPresence(0, this)
     , m_columnTop(0, this)
@@ -150,9 +151,9 @@ OnboardingView::OnboardingView(std::function<void()> onDismiss, QWidget* parent)
 
 OnboardingView::~OnboardingView() = default;
 
-OnboardingView* OnboardingView::createWindow(std::function<void()> onDismiss)
+OnboardingView* OnboardingView::createWindow(Preferences& preferences, std::function<void()> onDismiss)
 {
-    auto* view = new OnboardingView(std::move(onDismiss));
+    auto* view = new OnboardingView(preferences, std::move(onDismiss));
     // The window manager shows this in its title bar and task list.
     view->setWindowTitle(QStringLiteral("Markora"));
     return view;
@@ -195,7 +196,7 @@ void OnboardingView::back()
 void OnboardingView::finish()
 {
     // Stored before the host hears of it, so whatever the host does next finds it set.
-    Preferences::shared().setBool(kHasSeenOnboarding, true);
+    m_preferences.setBool(kHasSeenOnboarding, true);
     if (m_onDismiss)
         m_onDismiss();
 }

@@ -12,6 +12,7 @@
 
 class OnboardingButton;
 class OnboardingIllustration;
+class Preferences;
 
 // The first-run tutorial: four pages, each an animated picture with a title and a short text,
 // stepped through with Back and Next (or Return) under a row of page dots. Next on the last page
@@ -44,11 +45,12 @@ public:
     // A page's body as the user reads it: it always names the default hotkey, whatever is set.
     static QString bodyText(int step);
 
-    explicit OnboardingView(std::function<void()> onDismiss, QWidget* parent = nullptr);
+    // Finishing it is stored in `preferences`, before `onDismiss` runs.
+    OnboardingView(Preferences& preferences, std::function<void()> onDismiss, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     // The view as its own fixed 520 × 580 window, the way the tray program opens it.
-    static OnboardingView* createWindow(std::function<void()> onDismiss);
+    static OnboardingView* createWindow(Preferences& preferences, std::function<void()> onDismiss);
 
     int step() const { return m_step; }
     bool hoverBack() const;
@@ -82,6 +84,7 @@ private:
     // The window's glass at its size and pixel ratio.
     const QImage& glass();
 
+    Preferences& m_preferences;
     std::function<void()> m_onDismiss;
     int m_step = 0;
     std::vector<std::unique_ptr<Page>> m_pages;

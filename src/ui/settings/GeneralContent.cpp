@@ -1,5 +1,7 @@
 #include "ui/settings/GeneralContent.h"
 
+#include "platform/PlatformServices.h"
+
 #include "ui/BrandStyle.h"
 #include "ui/settings/BrandButton.h"
 #include "ui/settings/HotkeyRecorderSlot.h"
@@ -32,11 +34,17 @@ QString GeneralContent::permissionText(const DesktopSession& session)
     return QStringLiteral("On X11 Markora needs no permission to draw over other apps or to capture the screen.");
 }
 
-GeneralContent::GeneralContent(SettingsStore& settings, QWidget* parent, const DesktopSession& session)
+GeneralContent::GeneralContent(SettingsStore& settings, PlatformServices& platform, QWidget* parent)
+    : GeneralContent(settings, platform, parent, DesktopSession::current(*platform.hotkeys))
+{
+}
+
+GeneralContent::GeneralContent(
+    SettingsStore& settings, PlatformServices& platform, QWidget* parent, const DesktopSession& session)
     : SettingsPage(settings, parent)
 {
     SettingsCard* hotkey = addCard(QStringLiteral("Global Hotkey"));
-    hotkey->addContent(new SettingsRow(QStringLiteral("Toggle Overlay"), makeHotkeyRecorder(settings)));
+    hotkey->addContent(new SettingsRow(QStringLiteral("Toggle Overlay"), makeHotkeyRecorder(settings, platform)));
     hotkey->addContent(boundSwitch(QStringLiteral("Show Toolbar on Startup"), SettingKey::showToolbarOnStartup));
 
     SettingsCard* startup = addCard(QStringLiteral("Startup"));

@@ -4,13 +4,15 @@
 #include "ui/settings/SettingsPage.h"
 
 class BrandButton;
+struct PlatformServices;
 
 // Main hotkey, start-up, auto-save and what this desktop session asks of Markora.
 class GeneralContent final : public SettingsPage {
     Q_OBJECT
 public:
-    explicit GeneralContent(
-        SettingsStore& settings, QWidget* parent = nullptr, const DesktopSession& session = DesktopSession::current());
+    // In the session the platform's hotkeys run in.
+    GeneralContent(SettingsStore& settings, PlatformServices& platform, QWidget* parent = nullptr);
+    GeneralContent(SettingsStore& settings, PlatformServices& platform, QWidget* parent, const DesktopSession& session);
 
     static const QList<SettingsOption>& startupOptions();
     // What the session needs, in one sentence.

@@ -2,7 +2,7 @@
 
 #include "ui/settings/HotkeyRecorderView.h"
 
-QWidget* makeHotkeyRecorder(SettingsStore& settings)
+QWidget* makeHotkeyRecorder(SettingsStore& settings, PlatformServices& platform)
 {
-    return new HotkeyRecorderView(settings);
+    return new HotkeyRecorderView(settings, platform);
 }

@@ -2,6 +2,7 @@
 
 class QWidget;
 class SettingsStore;
+struct PlatformServices;
 
 // The control that records the main hotkey into `settings`, for the General page.
-QWidget* makeHotkeyRecorder(SettingsStore& settings);
+QWidget* makeHotkeyRecorder(SettingsStore& settings, PlatformServices& platform);

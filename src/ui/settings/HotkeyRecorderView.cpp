@@ -2,6 +2,7 @@
 
 #include "platform/HotkeyTriggers.h"
 #include "platform/KeyNames.h"
+#include "platform/PlatformServices.h"
 #include "state/KeyText.h"
 #include "state/SettingsStore.h"
 #include "state/ShortcutNames.h"
@@ -64,8 +65,8 @@ private:
 
 } // namespace
 
-HotkeyRecorderView::HotkeyRecorderView(SettingsStore& settings, QWidget* parent)
-    : KeyRecorder(parent)
+HotkeyRecorderView::HotkeyRecorderView(SettingsStore& settings, PlatformServices& platform, QWidget* parent)
+    : KeyRecorder(platform, parent)
     , m_settings(settings)
 {
     m_field = new HotkeyField([this] { return displayedText(); }, [this] { return isRecording(); }, controls());
@@ -79,7 +80,7 @@ HotkeyRecorderView::HotkeyRecorderView(SettingsStore& settings, QWidget* parent)
 
     connect(m_button, &QAbstractButton::clicked, this, &KeyRecorder::toggleRecording);
     connect(&m_settings, &SettingsStore::globalHotkeyChanged, this, [this] { refresh(); });
-    connect(&HotkeyTriggers::shared(), &HotkeyTriggers::changed, this, [this] { refresh(); });
+    connect(platform.triggers.get(), &HotkeyTriggers::changed, this, [this] { refresh(); });
 }
 
 QString HotkeyRecorderView::formatHotkey(const KeyPress& press)
@@ -92,9 +93,9 @@ QString HotkeyRecorderView::formatHotkey(const KeyPress& press)
 QString HotkeyRecorderView::displayedText() const
 {
     // The desktop's own words pass through unchanged; stored symbols become key names.
-    return isRecording()
-        ? kPrompt
-        : KeyNames::text(ShortcutNames::shownKeys(ShortcutNames::toggleOverlay().id, m_settings.globalHotkey()));
+    return isRecording() ? kPrompt
+                         : KeyNames::text(ShortcutNames::shownKeys(
+                             *platform().triggers, ShortcutNames::toggleOverlay().id, m_settings.globalHotkey()));
 }
 
 void HotkeyRecorderView::recorded(const KeyPress& press, const QString& keyName)

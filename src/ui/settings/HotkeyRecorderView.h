@@ -13,7 +13,7 @@ class SettingsStore;
 class HotkeyRecorderView final : public KeyRecorder {
     Q_OBJECT
 public:
-    explicit HotkeyRecorderView(SettingsStore& settings, QWidget* parent = nullptr);
+    HotkeyRecorderView(SettingsStore& settings, PlatformServices& platform, QWidget* parent = nullptr);
 
     // The hotkey's text, ⌘⇧⌥⌃ then the key upper-cased ("⌘⇧P"), whatever the modifiers. Empty
     // when the key is not one the hotkey service can grab (function keys, arrows, shifted

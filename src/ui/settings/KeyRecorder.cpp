@@ -2,6 +2,7 @@
 
 #include "platform/HotkeyRegistry.h"
 #include "platform/KeyNames.h"
+#include "platform/PlatformServices.h"
 #include "state/KeyText.h"
 #include "ui/BrandStyle.h"
 #include "ui/settings/RecorderKeyMonitor.h"
@@ -12,8 +13,9 @@
 
 #include <cstdio>
 
-KeyRecorder::KeyRecorder(QWidget* parent)
+KeyRecorder::KeyRecorder(PlatformServices& platform, QWidget* parent)
     : QWidget(parent)
+    , m_platform(platform)
     , m_controls(new QWidget(this))
     , m_reason(SettingsStyle::label(QString(), BrandStyle::font(11, QFont::Medium), SettingsStyle::coral(), this))
 {
@@ -36,12 +38,13 @@ void KeyRecorder::startRecording()
     if (isRecording())
         return;
     clearRefusal();
-    m_monitor = new RecorderKeyMonitor(window(), [this](const KeyPress& press, const QString& keyName) {
-        if (press.named == NamedKey::escape)
-            stopRecording();
-        else
-            recorded(press, keyName);
-    });
+    m_monitor
+        = new RecorderKeyMonitor(*m_platform.hotkeys, window(), [this](const KeyPress& press, const QString& keyName) {
+              if (press.named == NamedKey::escape)
+                  stopRecording();
+              else
+                  recorded(press, keyName);
+          });
     m_monitor->setParent(this);
     refresh();
 }
@@ -109,7 +112,7 @@ bool KeyRecorder::refuseIfTaken(const QString& text)
     const HotkeyCombination combination{NamedKey::none, char32_t(parsed->key), parsed->modifiers};
     // Tried with the keyboard and our own hotkeys given back, as the desktop will see it.
     stopRecording();
-    if (HotkeyRegistry::shared().probe(combination) != HotkeyRegistry::kHotKeyExistsError)
+    if (m_platform.hotkeys->probe(combination) != HotkeyRegistry::kHotKeyExistsError)
         return false;
     refuse(takenReason(text));
     return true;

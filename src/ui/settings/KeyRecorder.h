@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+struct PlatformServices;
 
 // What the two shortcut recorders share: a recording that listens to the keys of this window
 // from its start until Escape, an accepted key, the button again, or the recorder leaving the
@@ -36,10 +37,12 @@ public:
     static QString takenReason(const QString& text);
 
 protected:
-    explicit KeyRecorder(QWidget* parent);
+    // Over the platform's hotkeys, which a recording gives back to the desktop meanwhile.
+    KeyRecorder(PlatformServices& platform, QWidget* parent);
 
     // The recorder's own controls go in here; the reason line sits below.
     QWidget* controls() const { return m_controls; }
+    PlatformServices& platform() const { return m_platform; }
 
     // A key press while recording, other than Escape, which has ended the recording already.
     virtual void recorded(const KeyPress& press, const QString& keyName) = 0;
@@ -58,6 +61,7 @@ private:
     void endMonitor();
     void clearRefusal();
 
+    PlatformServices& m_platform;
     QPointer<RecorderKeyMonitor> m_monitor;
     QWidget* m_controls;
     QLabel* m_reason;

@@ -28,11 +28,12 @@ bool heldByOthers(const QWindow* window)
 
 } // namespace
 
-RecorderKeyMonitor::RecorderKeyMonitor(QWidget* window, Handler handler)
-    : m_window(window)
+RecorderKeyMonitor::RecorderKeyMonitor(HotkeyRegistry& hotkeys, QWidget* window, Handler handler)
+    : m_hotkeys(hotkeys)
+    , m_window(window)
     , m_handler(std::move(handler))
 {
-    HotkeyRegistry::shared().suspendGrabs();
+    m_hotkeys.suspendGrabs();
     QCoreApplication::instance()->installEventFilter(this);
     // Refused where another program holds the keyboard already, or the window is not on screen:
     // the keys then come as focus sends them.
@@ -58,7 +59,7 @@ void RecorderKeyMonitor::stop()
         m_keyboardWindow->setKeyboardGrabEnabled(false);
     m_keyboardWindow = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
-    HotkeyRegistry::shared().resumeGrabs();
+    m_hotkeys.resumeGrabs();
 }
 
 std::optional<KeyPress> RecorderKeyMonitor::pressFor(const QKeyEvent& event)

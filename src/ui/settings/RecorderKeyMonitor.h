@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class HotkeyRegistry;
 class QKeyEvent;
 
 // A key recorder's ear: while active it sees every key press sent to one window before the rest of
@@ -23,7 +24,8 @@ public:
     // The press and the key's printed name ("F5", "!", "K").
     using Handler = std::function<void(const KeyPress&, const QString&)>;
 
-    RecorderKeyMonitor(QWidget* window, Handler handler);
+    // Keeps the grabs of `hotkeys` given back while active.
+    RecorderKeyMonitor(HotkeyRegistry& hotkeys, QWidget* window, Handler handler);
     ~RecorderKeyMonitor() override;
 
     bool isActive() const { return m_active; }
@@ -46,6 +48,7 @@ protected:
 private:
     bool isForWindow(QObject* watched) const;
 
+    HotkeyRegistry& m_hotkeys;
     QPointer<QWidget> m_window;
     // Set while the keyboard grab is ours; the server ends it itself if the window goes.
     QPointer<QWindow> m_keyboardWindow;

@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsView.h"
 
+#include "platform/PlatformServices.h"
+
 #include "ui/BrandStyle.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
@@ -139,9 +141,11 @@ protected:
 
 } // namespace
 
-SettingsView::SettingsView(ToolBindingsStore& bindings, QWidget* parent)
+SettingsView::SettingsView(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent)
     : QWidget(parent)
+    , m_settings(*platform.preferences)
     , m_bindings(bindings)
+    , m_platform(platform)
 {
     setFixedSize(kSize);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -267,13 +271,13 @@ QWidget* SettingsView::makePage(SettingsTab tab)
 {
     switch (tab) {
     case SettingsTab::general:
-        return new GeneralContent(m_settings);
+        return new GeneralContent(m_settings, m_platform);
     case SettingsTab::appearance:
         return new AppearanceContent(m_settings);
     case SettingsTab::drawing:
         return new DrawingContent(m_settings);
     case SettingsTab::shortcuts:
-        return new ShortcutsContent(m_bindings);
+        return new ShortcutsContent(m_bindings, m_platform);
     case SettingsTab::exportTab:
         return new ExportContent(m_settings);
     case SettingsTab::advanced: {
@@ -282,7 +286,7 @@ QWidget* SettingsView::makePage(SettingsTab tab)
         return page;
     }
     }
-    return new GeneralContent(m_settings);
+    return new GeneralContent(m_settings, m_platform);
 }
 
 void SettingsView::requestReset()

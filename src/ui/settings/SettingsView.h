@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class GradientText;
+struct PlatformServices;
 class QLabel;
 
 class QScrollArea;
@@ -26,8 +27,8 @@ public:
     static constexpr int kSidebarWidth = 168;
     static constexpr int kDragStripHeight = 28;
 
-    // The store reads Preferences::shared(); the shortcuts page edits `bindings`.
-    explicit SettingsView(ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    // The store reads the platform's preferences; the shortcuts page edits `bindings`.
+    SettingsView(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent = nullptr);
     ~SettingsView() override;
 
     SettingsStore& settings() { return m_settings; }
@@ -59,6 +60,7 @@ private:
 
     SettingsStore m_settings;
     ToolBindingsStore& m_bindings;
+    PlatformServices& m_platform;
     SettingsTab m_selectedTab = SettingsTab::general;
     QList<SettingsSidebarItem*> m_items;
     WindowDragHandle* m_dragHandle = nullptr;

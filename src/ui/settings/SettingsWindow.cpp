@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-SettingsWindow::SettingsWindow(ToolBindingsStore& bindings, QWidget* parent)
+SettingsWindow::SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_view(new SettingsView(bindings, this))
+    , m_view(new SettingsView(platform, bindings, this))
 {
     setWindowTitle(QStringLiteral("Markora Settings"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -4,13 +4,14 @@
 
 class SettingsView;
 class ToolBindingsStore;
+struct PlatformServices;
 
 // The settings window: a frameless dark glass window of a fixed size holding the settings view.
 // Closing only hides it; the program keeps it, with its page and store, for the next opening.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent = nullptr);
 
     SettingsView* view() const { return m_view; }
 

@@ -75,10 +75,10 @@ private:
 
 } // namespace
 
-ShortcutRow::ShortcutRow(DrawingTool tool, ToolBindingsStore& store, QWidget* parent)
+ShortcutRow::ShortcutRow(DrawingTool tool, ToolBindingsStore& store, PlatformServices& platform, QWidget* parent)
     : QWidget(parent)
     , m_tool(tool)
-    , m_recorder(new ToolHotkeyRecorder(tool, store, this))
+    , m_recorder(new ToolHotkeyRecorder(tool, store, platform, this))
 {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);

@@ -6,12 +6,13 @@
 
 class ToolBindingsStore;
 class ToolHotkeyRecorder;
+struct PlatformServices;
 
 // One tool of the shortcuts page: its icon, name and description, and its recorder.
 class ShortcutRow final : public QWidget {
     Q_OBJECT
 public:
-    ShortcutRow(DrawingTool tool, ToolBindingsStore& store, QWidget* parent = nullptr);
+    ShortcutRow(DrawingTool tool, ToolBindingsStore& store, PlatformServices& platform, QWidget* parent = nullptr);
 
     DrawingTool tool() const { return m_tool; }
     ToolHotkeyRecorder* recorder() const { return m_recorder; }

@@ -146,7 +146,7 @@ const QList<ShortcutsContent::BuiltInShortcut>& ShortcutsContent::builtInShortcu
     return shortcuts;
 }
 
-ShortcutsContent::ShortcutsContent(ToolBindingsStore& store, QWidget* parent)
+ShortcutsContent::ShortcutsContent(ToolBindingsStore& store, PlatformServices& platform, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
 {
@@ -162,7 +162,7 @@ ShortcutsContent::ShortcutsContent(ToolBindingsStore& store, QWidget* parent)
         for (qsizetype i = 0; i < section.tools.size(); ++i) {
             if (i > 0)
                 rows->addWidget(divider(3, holder));
-            rows->addWidget(new ShortcutRow(section.tools[i], m_store, holder));
+            rows->addWidget(new ShortcutRow(section.tools[i], m_store, platform, holder));
         }
         card->addContent(holder);
         column->addWidget(card);

@@ -10,13 +10,14 @@
 
 class ShortcutRow;
 class ToolBindingsStore;
+struct PlatformServices;
 
 // The shortcuts page: one recorder per tool that can have a shortcut, in three cards, the fixed
 // editing shortcuts for reference, and a button that brings back the default bindings.
 class ShortcutsContent final : public QWidget {
     Q_OBJECT
 public:
-    explicit ShortcutsContent(ToolBindingsStore& store, QWidget* parent = nullptr);
+    ShortcutsContent(ToolBindingsStore& store, PlatformServices& platform, QWidget* parent = nullptr);
 
     struct Section {
         QString title;

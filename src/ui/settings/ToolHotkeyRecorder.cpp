@@ -1,6 +1,7 @@
 #include "ui/settings/ToolHotkeyRecorder.h"
 
 #include "platform/HotkeyTriggers.h"
+#include "platform/PlatformServices.h"
 #include "state/KeyText.h"
 #include "state/ShortcutNames.h"
 #include "state/ToolBindingsStore.h"
@@ -40,8 +41,9 @@ protected:
 
 } // namespace
 
-ToolHotkeyRecorder::ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& store, QWidget* parent)
-    : KeyRecorder(parent)
+ToolHotkeyRecorder::ToolHotkeyRecorder(
+    DrawingTool tool, ToolBindingsStore& store, PlatformServices& platform, QWidget* parent)
+    : KeyRecorder(platform, parent)
     , m_tool(tool)
     , m_store(store)
 {
@@ -59,7 +61,7 @@ ToolHotkeyRecorder::ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& stor
     connect(m_button, &QAbstractButton::clicked, this, &KeyRecorder::toggleRecording);
     connect(m_clear, &QAbstractButton::clicked, this, [this] { m_store.clearBinding(m_tool); });
     connect(&m_store, &ToolBindingsStore::bindingsChanged, this, [this] { refresh(); });
-    connect(&HotkeyTriggers::shared(), &HotkeyTriggers::changed, this, [this] { refresh(); });
+    connect(platform.triggers.get(), &HotkeyTriggers::changed, this, [this] { refresh(); });
     refresh();
 }
 
@@ -92,7 +94,7 @@ void ToolHotkeyRecorder::refresh()
 {
     const QString text = bindingText();
     const bool bound = !text.isEmpty();
-    m_badge->setKeys(ShortcutNames::shownKeys(ShortcutNames::tool(m_tool).id, text));
+    m_badge->setKeys(ShortcutNames::shownKeys(*platform().triggers, ShortcutNames::tool(m_tool).id, text));
     m_badge->setVisible(bound);
     m_button->setText(isRecording() ? QStringLiteral("Cancel")
             : bound                 ? QStringLiteral("Change")

@@ -15,7 +15,8 @@ class ToolBindingsStore;
 class ToolHotkeyRecorder final : public KeyRecorder {
     Q_OBJECT
 public:
-    ToolHotkeyRecorder(DrawingTool tool, ToolBindingsStore& store, QWidget* parent = nullptr);
+    ToolHotkeyRecorder(
+        DrawingTool tool, ToolBindingsStore& store, PlatformServices& platform, QWidget* parent = nullptr);
 
     DrawingTool tool() const { return m_tool; }
 
