@@ -1,5 +1,7 @@
 #include "state/AnnotationFile.h"
 
+#include "platform/Scheduler.h"
+
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -29,7 +31,8 @@ QList<DrawingElement> drawingOf(qint64 points, double shift = 0)
 void BM_SaveAnnotations(benchmark::State& state)
 {
     QTemporaryDir dir;
-    AnnotationFile file(dir.path());
+    MainLoopScheduler clock;
+    AnnotationFile file(dir.path(), clock);
     // Two different drawings, as consecutive drag events give.
     const QList<DrawingElement> drawings[2] = {drawingOf(state.range(0)), drawingOf(state.range(0), 1)};
     int i = 0;
@@ -46,7 +49,8 @@ BENCHMARK(BM_SaveAnnotations)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicro
 void BM_WriteAnnotations(benchmark::State& state)
 {
     QTemporaryDir dir;
-    AnnotationFile file(dir.path());
+    MainLoopScheduler clock;
+    AnnotationFile file(dir.path(), clock);
     const QList<DrawingElement> drawing = drawingOf(state.range(0));
     for (auto _ : state) {
         file.save(drawing);
@@ -58,7 +62,8 @@ BENCHMARK(BM_WriteAnnotations)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMill
 void BM_LoadAnnotations(benchmark::State& state)
 {
     QTemporaryDir dir;
-    AnnotationFile file(dir.path());
+    MainLoopScheduler clock;
+    AnnotationFile file(dir.path(), clock);
     file.save(drawingOf(state.range(0)));
     file.flush();
     for (auto _ : state) {

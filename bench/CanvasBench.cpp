@@ -2,6 +2,7 @@
 #include "WindowFrames.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
@@ -50,7 +51,7 @@ struct Scene {
                 state.continueDrawing(points.at(i));
             state.finishStroke();
         }
-        view = std::make_unique<OverlayView>(state, modes, clock);
+        view = std::make_unique<OverlayView>(state, modes, clock, renderer);
         view->resize(kCanvas);
         view->show();
         waitUntilExposed(view.get());
@@ -71,6 +72,7 @@ struct Scene {
     ManualScheduler clock;
     DrawingState state{prefs, clock};
     InteractionModeManager modes;
+    ActiveRenderer renderer;
     PaintCounter counter;
     std::unique_ptr<OverlayView> view;
 };

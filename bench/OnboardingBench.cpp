@@ -33,7 +33,7 @@ void BM_OnboardingFrame(benchmark::State& bench)
     ManualAnimationClock clock;
     InMemoryPreferences preferences;
     {
-        OnboardingView view(preferences, [] {});
+        OnboardingView view(preferences, clock.scheduler, [] {});
         view.show();
         WindowFrames::waitUntilShown(&view);
         for (int page = 0; page < bench.range(0); ++page)

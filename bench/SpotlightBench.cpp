@@ -1,6 +1,7 @@
 #include "WindowFrames.h"
 #include "platform/InMemoryPreferences.h"
 #include "platform/ManualScheduler.h"
+#include "render/ActiveRenderer.h"
 #include "state/DrawingState.h"
 #include "state/InteractionModeManager.h"
 #include "ui/OverlayView.h"
@@ -20,7 +21,8 @@ void BM_SpotlightPaint(benchmark::State& bench)
     ManualScheduler clock;
     DrawingState state{prefs, clock};
     InteractionModeManager modes;
-    OverlayView view(state, modes, clock);
+    ActiveRenderer renderer;
+    OverlayView view(state, modes, clock, renderer);
     view.resize(1920, 1080);
     view.show();
     WindowFrames::waitUntilShown(&view);

@@ -14,10 +14,12 @@
 #include "platform/WindowSystem.h"
 #include "platform/null/NullPlatform.h"
 #include "platform/x11/X11Platform.h"
+#include "render/ActiveRenderer.h"
 #include "state/AnnotationFile.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/FloatingToolbar.h"
+#include "ui/ToolTooltipController.h"
 #include "ui/ToolbarPanelView.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/settings/SettingsView.h"
@@ -53,12 +55,6 @@ void flushLiveAnnotations()
         g_liveAnnotations->flush();
 }
 
-// Points the shared clock's readers at the platform's scheduler, or back at the main loop's.
-void publish(PlatformServices* platform)
-{
-    Scheduler::setShared(platform ? platform->scheduler.get() : nullptr);
-}
-
 void say(const char* line)
 {
     std::printf("%s\n", line);
@@ -72,18 +68,19 @@ AppComposition::AppComposition() = default;
 AppComposition::~AppComposition()
 {
     delegate.reset();
+    tooltips.reset();
+    renderer.reset();
     terminationSignals.reset();
     exportManager.reset();
     g_liveAnnotations = nullptr;
     annotations.reset();
     bindings.reset();
-    publish(nullptr);
     platform.reset();
 }
 
 SettingsWindow* composeSettingsWindow(AppDelegate& delegate)
 {
-    auto* window = new SettingsWindow(delegate.platform(), delegate.toolBindings());
+    auto* window = new SettingsWindow(delegate.platform(), delegate.toolBindings(), delegate.activeRenderer());
     SettingsView* view = window->view();
     SettingsStore& settings = view->settings();
     QObject::connect(&settings, &SettingsStore::globalHotkeyChanged, &delegate, &AppDelegate::handleHotkeyChanged);
@@ -112,26 +109,30 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
     }
     app->platform->preferences = std::move(preferences);
     Preferences& stored = *app->platform->preferences;
-    publish(app->platform.get());
     PortalHotkeyGrabber* portal = HotkeyServiceChoice::apply(*app->platform);
     app->platform->colorScheme->watchPortal(QDBusConnection::sessionBus());
 
-    app->annotations = std::make_unique<AnnotationFile>();
+    app->annotations = std::make_unique<AnnotationFile>(*app->platform->scheduler);
     static const bool flushAtExit = std::atexit(flushLiveAnnotations) == 0;
     (void)flushAtExit;
     g_liveAnnotations = app->annotations.get();
 
     app->exportManager = std::make_unique<ExportManager>(stored, *app->platform->scheduler);
     ExportManager* exporter = app->exportManager.get();
-    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings);
+    app->tooltips = std::make_unique<ToolTooltipController>(*app->platform->scheduler);
+    ToolTooltipController* tooltips = app->tooltips.get();
+    app->renderer = std::make_unique<ActiveRenderer>();
+    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings, *app->renderer);
     AppDelegate& delegate = *app->delegate;
+    delegate.setToolTooltips(tooltips);
     WindowSystem& windows = *app->platform->windows;
     const ToolBindingsStore& bindings = *app->bindings;
     delegate.setToolbarContentFactory(
-        [exporter, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
+        [exporter, tooltips, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
             std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
             auto* panel = new ToolbarPanelView(
-                windows, state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+                windows, state, mode, *tooltips, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); },
+                std::move(onClose));
             panel->toolbar()->setToolKeyText(
                 [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });
             panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
@@ -141,8 +142,9 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
         });
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
-    delegate.setOnboardingFactory([&stored](std::function<void()> onDismiss) {
-        return OnboardingView::createWindow(stored, std::move(onDismiss));
+    Scheduler& clock = *app->platform->scheduler;
+    delegate.setOnboardingFactory([&stored, &clock](std::function<void()> onDismiss) {
+        return OnboardingView::createWindow(stored, clock, std::move(onDismiss));
     });
     // The portal refuses a bind after it was made: a refused main hotkey is told on the desktop,
     // as one taken at once is.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class ActiveRenderer;
 class AnnotationFile;
 class AppDelegate;
 class ExportManager;
@@ -10,6 +11,7 @@ class Scheduler;
 class SettingsWindow;
 class TerminationSignals;
 class ToolBindingsStore;
+class ToolTooltipController;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
 // exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
@@ -26,6 +28,10 @@ struct AppComposition {
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    // What draws the canvases, for them and the settings window.
+    std::unique_ptr<ActiveRenderer> renderer;
+    // The toolbar's one tooltip bubble, outliving the toolbars that show it.
+    std::unique_ptr<ToolTooltipController> tooltips;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -16,12 +16,14 @@
 #include <memory>
 #include <optional>
 
+class ActiveRenderer;
 class AnnotationStore;
 class DesktopNotifier;
 class QMenu;
 class QWidget;
 class StatusItem;
 class ToolBindingsStore;
+class ToolTooltipController;
 struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
@@ -33,7 +35,9 @@ public:
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
     using SettingsFactory = std::function<QWidget*()>;
 
-    AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent = nullptr);
+    // `renderer` names what draws the overlay's canvases, for them and the settings window.
+    AppDelegate(
+        PlatformServices& platform, ToolBindingsStore& bindings, ActiveRenderer& renderer, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
@@ -46,6 +50,8 @@ public:
     }
     // Where the overlay's drawing state saves and loads; set before the launch.
     void setAnnotationStore(AnnotationStore* store) { m_annotationStore = store; }
+    // The toolbar content's tooltips, put away when the overlay hides; set before the launch.
+    void setToolTooltips(ToolTooltipController* tooltips) { m_tooltips = tooltips; }
 
     void applicationDidFinishLaunching();
 
@@ -90,6 +96,7 @@ public:
 
     PlatformServices& platform() const { return m_platform; }
     ToolBindingsStore& toolBindings() const { return m_bindings; }
+    ActiveRenderer& activeRenderer() const { return m_renderer; }
     OverlayWindowManager* overlayWindowManager() const { return m_overlayWindowManager; }
     GlobalHotkeyManager* globalHotkeyManager() const { return m_globalHotkeyManager; }
     StatusItem* statusItem() const { return m_statusItem; }
@@ -113,6 +120,7 @@ private:
     void launchSweep();
 
     PlatformServices& m_platform;
+    ActiveRenderer& m_renderer;
     ToolBindingsStore& m_bindings;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
@@ -130,4 +138,5 @@ private:
     SettingsFactory m_settingsFactory;
     OverlayWindowManager::ToolbarContentFactory m_toolbarContentFactory;
     AnnotationStore* m_annotationStore = nullptr;
+    ToolTooltipController* m_tooltips = nullptr;
 };

@@ -96,10 +96,12 @@ QScreen* mainScreen()
 } // namespace
 
 OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
-    ToolbarContentFactory toolbarContent, QObject* parent)
+    ActiveRenderer& active, ToolbarContentFactory toolbarContent, ToolTooltipController* tooltips, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_toolbarContent(std::move(toolbarContent))
+    , m_tooltips(tooltips)
+    , m_activeRenderer(active)
     , m_sharedDrawingState(new DrawingState(*m_platform.preferences, *m_platform.scheduler, this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
     , m_liftedCaptures(std::make_unique<LiftedCaptureController>(m_platform, *m_sharedDrawingState,
@@ -165,7 +167,8 @@ void OverlayWindowManager::buildCanvasWindows(const QList<QScreen*>& screens)
         QWidget* window = OverlayWindow::create(*m_platform.windows, Qt::Window, WindowRole::canvas, screen);
         window->setWindowTitle(QStringLiteral("Markora Canvas"));
         window->setGeometry(screen->geometry());
-        auto* view = new OverlayView(*m_sharedDrawingState, *m_sharedInteractionMode, *m_platform.scheduler, window);
+        auto* view = new OverlayView(
+            *m_sharedDrawingState, *m_sharedInteractionMode, *m_platform.scheduler, m_activeRenderer, window);
         window->layout()->addWidget(view);
         connect(view, &OverlayView::liftRequested, m_liftedCaptures.get(),
             [this, window](const QRectF& band) { m_liftedCaptures->handleCaptureAndLift(band, window); });
@@ -248,7 +251,8 @@ void OverlayWindowManager::hideAll()
     QObject::disconnect(m_colorPanelObserver);
     m_platform.windows->setLevel(SharedColorPanel::panel(*m_platform.windows)->windowHandle(), WindowLevel::floating);
     m_keyboard->release();
-    ToolTooltipController::shared().hide();
+    if (m_tooltips)
+        m_tooltips->hide();
     // Each hide is one completed use for the review prompt.
     ReviewManager::recordCompletedSession(*m_platform.preferences, *m_platform.reviews);
 }

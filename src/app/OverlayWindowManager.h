@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 
+class ActiveRenderer;
 class DrawingState;
 class QScreen;
 struct PlatformServices;
 class ToolBindingsStore;
+class ToolTooltipController;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -29,9 +31,12 @@ public:
     // its size and one for its close button.
     using ToolbarContentFactory = std::function<QWidget*(DrawingState&, InteractionModeManager&,
         std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose)>;
-    // Without a toolbar content factory the panel is empty.
-    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
-        ToolbarContentFactory toolbarContent = {}, QObject* parent = nullptr);
+    // Without a toolbar content factory the panel is empty; `tooltips` are the content's, put
+    // away when the overlay hides.
+    // `active` is told which renderer the canvases came up with.
+    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings, ActiveRenderer& active,
+        ToolbarContentFactory toolbarContent = {}, ToolTooltipController* tooltips = nullptr,
+        QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
     bool isActive() const { return m_isOverlayActive; }
@@ -75,6 +80,8 @@ private:
 
     PlatformServices& m_platform;
     ToolbarContentFactory m_toolbarContent;
+    ToolTooltipController* m_tooltips;
+    ActiveRenderer& m_activeRenderer;
     QMap<quint32, QWidget*> m_canvasWindows;
     QPointer<QWidget> m_toolbarPanel;
     bool m_isOverlayActive = false;

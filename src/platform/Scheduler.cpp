@@ -3,24 +3,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-namespace {
-Scheduler* g_shared = nullptr;
-}
-
-Scheduler& Scheduler::shared()
-{
-    if (!g_shared) {
-        static MainLoopScheduler mainLoop;
-        g_shared = &mainLoop;
-    }
-    return *g_shared;
-}
-
-void Scheduler::setShared(Scheduler* scheduler)
-{
-    g_shared = scheduler;
-}
-
 void MainLoopScheduler::after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)
 {
     QTimer::singleShot(delay, context, std::move(work));

@@ -6,13 +6,10 @@
 #include <chrono>
 #include <functional>
 
-// One-shot deferred work on the main loop, and the clock. Tests inject a manual one.
+// One-shot deferred work on the main loop, and the clock. Tests hand in a manual one.
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
-
-    static Scheduler& shared();
-    static void setShared(Scheduler* scheduler);
 
     // Runs `work` once after `delay`, unless `context` is destroyed first.
     virtual void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> work) = 0;

@@ -15,7 +15,8 @@ std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeVector(DrawingS
     return canvas;
 }
 
-std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeRequested(DrawingState& state, FramePacer& pacer)
+std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeRequested(
+    DrawingState& state, FramePacer& pacer, ActiveRenderer& active)
 {
     if (!GpuRenderer::isRequested())
         return nullptr;
@@ -27,6 +28,6 @@ std::unique_ptr<AbstractDrawingCanvas> DrawingCanvasFactory::makeRequested(Drawi
         return nullptr;
     }
     auto canvas = std::make_unique<GpuDrawingCanvas>(state, std::move(renderer), pacer);
-    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);
+    active.setKind(ActiveRenderer::Kind::gpu);
     return canvas;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class AbstractDrawingCanvas;
+class ActiveRenderer;
 class DrawingState;
 class FramePacer;
 
@@ -11,6 +12,7 @@ class DrawingCanvasFactory {
 public:
     static std::unique_ptr<AbstractDrawingCanvas> makeVector(DrawingState& state, FramePacer& pacer);
     // The GPU canvas when MARKORA_RENDERER asks for it and its renderer comes up, and then the
-    // renderer in use is the GPU one; otherwise null, and a failure is said on the console.
-    static std::unique_ptr<AbstractDrawingCanvas> makeRequested(DrawingState& state, FramePacer& pacer);
+    // renderer `active` names is the GPU one; otherwise null, and a failure is said on the console.
+    static std::unique_ptr<AbstractDrawingCanvas> makeRequested(
+        DrawingState& state, FramePacer& pacer, ActiveRenderer& active);
 };

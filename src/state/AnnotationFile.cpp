@@ -188,13 +188,14 @@ QString AnnotationFile::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Markora");
 }
 
-AnnotationFile::AnnotationFile()
-    : AnnotationFile(defaultFolder())
+AnnotationFile::AnnotationFile(const Scheduler& clock)
+    : AnnotationFile(defaultFolder(), clock)
 {
 }
 
-AnnotationFile::AnnotationFile(const QString& folder)
-    : m_path(QDir(folder).filePath(kFileName))
+AnnotationFile::AnnotationFile(const QString& folder, const Scheduler& clock)
+    : m_clock(clock)
+    , m_path(QDir(folder).filePath(kFileName))
 {
     // A save still pending when the application quits reaches the disk before it ends.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -233,7 +234,7 @@ void AnnotationFile::prefetch(ReadAheadHandler decoded)
 {
     m_decoded = std::move(decoded);
     // The clock is read here: the worker must not touch the main thread's scheduler.
-    const QDateTime now = Scheduler::shared().now();
+    const QDateTime now = m_clock.now();
     {
         const std::lock_guard lock(m_mutex);
         if (m_readAhead) {
@@ -404,7 +405,7 @@ std::optional<QList<DrawingElement>> AnnotationFile::load()
     const std::optional<Stamp> current = stampNow();
     // Read ahead of a file that has not changed since: that is the drawing.
     if (!ahead || ahead->stamp != current)
-        ahead = read(Scheduler::shared().now());
+        ahead = read(m_clock.now());
     const std::lock_guard lock(m_mutex);
     m_lastAccess = ahead->stamp;
     return std::move(ahead->elements);

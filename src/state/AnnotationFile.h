@@ -15,6 +15,8 @@
 #include <optional>
 #include <thread>
 
+class Scheduler;
+
 // The drawing that auto-save keeps: annotations.json, a compact JSON array of element records.
 //
 // Saving is cheap on the calling (main) thread: it only hands a copy of the list (shared, not
@@ -35,8 +37,8 @@
 class AnnotationFile final : public AnnotationStore {
 public:
     // $XDG_DATA_HOME/Markora (~/.local/share/Markora when unset).
-    AnnotationFile();
-    explicit AnnotationFile(const QString& folder);
+    explicit AnnotationFile(const Scheduler& clock);
+    AnnotationFile(const QString& folder, const Scheduler& clock);
     ~AnnotationFile() override;
 
     AnnotationFile(const AnnotationFile&) = delete;
@@ -94,6 +96,8 @@ private:
     void checkExistingFile();
     void setAsideUnreadable();
 
+    // Read on the main thread only: the worker is handed the time it needs.
+    const Scheduler& m_clock;
     QString m_path;
     QObject m_quitContext;
     // Lives on the store's thread; calls queued to it go when the store does.

@@ -247,8 +247,8 @@ bool FloatingToolbar::disablesPalette(DrawingTool tool)
     return !toolUiInfo(tool).usesPalette;
 }
 
-FloatingToolbar::FloatingToolbar(
-    WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode, QWidget* parent)
+FloatingToolbar::FloatingToolbar(WindowSystem& windows, DrawingState& drawingState,
+    InteractionModeManager& interactionMode, ToolTooltipController& tooltips, QWidget* parent)
     : QWidget(parent)
     , m_windows(windows)
     , m_drawingState(drawingState)
@@ -266,23 +266,23 @@ FloatingToolbar::FloatingToolbar(
         minimize, &QAbstractButton::clicked, this, [this] { m_interactionMode.switchTo(InteractionMode::interact); });
     // From draw mode the mode key minimizes.
     const QString modeKeys = commandKeyText(EditingCommand::toggleMode);
-    toolTooltip(minimize, QStringLiteral("Minimize"), modeKeys);
+    toolTooltip(minimize, tooltips, QStringLiteral("Minimize"), modeKeys);
 
     m_mode = new ModeButton(interactionMode, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this] { m_interactionMode.toggleMode(); });
     toolTooltip(
-        m_mode, [this] { return modeButtonTooltip(); }, [modeKeys] { return modeKeys; });
+        m_mode, tooltips, [this] { return modeButtonTooltip(); }, [modeKeys] { return modeKeys; });
 
     const ToolKeyText keys = [this](DrawingTool tool) { return m_keyText ? m_keyText(tool) : QString(); };
     for (DrawingTool tool : {DrawingTool::select, DrawingTool::cursor})
-        m_selectRow.append(new RegularToolButton(tool, drawingState, keys, this));
+        m_selectRow.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
     for (DrawingTool tool : drawTools())
-        m_drawButtons.append(new RegularToolButton(tool, drawingState, keys, this));
+        m_drawButtons.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
     for (DrawingTool tool : lineTools())
-        m_lineButtons.append(new RegularToolButton(tool, drawingState, keys, this));
+        m_lineButtons.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
     for (DrawingTool tool : shapeTools()) {
-        m_shapeButtons.append(new ShapeToolButton(tool, false, drawingState, this));
-        m_shapeButtons.append(new ShapeToolButton(tool, true, drawingState, this));
+        m_shapeButtons.append(new ShapeToolButton(tool, false, drawingState, tooltips, this));
+        m_shapeButtons.append(new ShapeToolButton(tool, true, drawingState, tooltips, this));
     }
     for (const QColor& color : paletteColors())
         m_swatches.append(new ColorSwatchButton(color, drawingState, this));
@@ -292,13 +292,13 @@ FloatingToolbar::FloatingToolbar(
     const QColor white(Qt::white);
     m_undo = new IconToolButton(
         QStringLiteral("arrow.uturn.backward"), white, commandTitle(EditingCommand::undo),
-        commandKeyText(EditingCommand::undo), [this] { m_drawingState.undo(); }, this);
+        commandKeyText(EditingCommand::undo), [this] { m_drawingState.undo(); }, tooltips, this);
     m_redo = new IconToolButton(
         QStringLiteral("arrow.uturn.forward"), white, commandTitle(EditingCommand::redo),
-        commandKeyText(EditingCommand::redo), [this] { m_drawingState.redo(); }, this);
+        commandKeyText(EditingCommand::redo), [this] { m_drawingState.redo(); }, tooltips, this);
 
     m_export = new ExportMenuButton(this);
-    toolTooltip(m_export, QStringLiteral("Export canvas"));
+    toolTooltip(m_export, tooltips, QStringLiteral("Export canvas"));
     m_exportMenu = new QMenu(this);
     const std::array<std::pair<const char*, ExportFormat>, 3> items{{{"Export as PNG", ExportFormat::png},
         {"Export as PDF", ExportFormat::pdf}, {"Export as JPEG", ExportFormat::jpeg}}};
@@ -314,7 +314,7 @@ FloatingToolbar::FloatingToolbar(
     // A shorter title than the command's: the bubble sits beside the button it names.
     m_clear = new IconToolButton(
         QStringLiteral("trash"), ToolbarLook::shared().alert(), QStringLiteral("Clear all"),
-        commandKeyText(EditingCommand::clearAll), [this] { m_drawingState.clearAll(); }, this);
+        commandKeyText(EditingCommand::clearAll), [this] { m_drawingState.clearAll(); }, tooltips, this);
 
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &FloatingToolbar::updatePalette);
     connect(&drawingState, &DrawingState::historyChanged, this, &FloatingToolbar::updateHistory);

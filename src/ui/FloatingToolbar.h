@@ -24,6 +24,7 @@ class IconToolButton;
 class QMenu;
 class RegularToolButton;
 class ShapeToolButton;
+class ToolTooltipController;
 class ToolbarControl;
 class WindowDragHandle;
 class WindowSystem;
@@ -54,7 +55,7 @@ public:
     static bool disablesPalette(DrawingTool tool);
 
     FloatingToolbar(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        QWidget* parent = nullptr);
+        ToolTooltipController& tooltips, QWidget* parent = nullptr);
     ~FloatingToolbar() override;
 
     void setExportHandler(ExportHandler handler);

@@ -19,7 +19,7 @@ void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, doubl
 }
 
 IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,
-    std::function<void()> action, QWidget* parent)
+    std::function<void()> action, ToolTooltipController& tooltips, QWidget* parent)
     : ToolbarControl(parent, 120)
     , m_icon(icon)
     , m_tint(tint)
@@ -33,7 +33,7 @@ IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QS
         if (m_action)
             m_action();
     });
-    toolTooltip(this, helpText, keys);
+    toolTooltip(this, tooltips, helpText, keys);
 }
 
 void IconToolButton::setTint(const QColor& tint)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class ToolTooltipController;
+
 // A symbol button that runs an action (undo, redo, clear all); its owner sets its tint.
 class IconToolButton final : public ToolbarControl {
     Q_OBJECT
@@ -14,7 +16,7 @@ public:
     static constexpr int kSide = 32;
 
     IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,
-        std::function<void()> action, QWidget* parent);
+        std::function<void()> action, ToolTooltipController& tooltips, QWidget* parent);
 
     QString icon() const { return m_icon; }
     QColor tint() const { return m_tint; }

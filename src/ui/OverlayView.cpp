@@ -50,12 +50,13 @@ QColor atOpacity(QColor color, double opacity)
 
 } // namespace
 
-OverlayView::OverlayView(
-    DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler, QWidget* parent)
+OverlayView::OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler,
+    ActiveRenderer& active, QWidget* parent)
     : QWidget(parent)
     , m_state(drawingState)
     , m_modes(interactionMode)
     , m_scheduler(scheduler)
+    , m_activeRenderer(active)
     , m_pacer(scheduler)
     , m_canvas(DrawingCanvasFactory::makeVector(drawingState, m_pacer))
     , m_gesture(drawingState)
@@ -344,7 +345,7 @@ void OverlayView::setCanvasGeometry()
 void OverlayView::tryRequestedCanvas()
 {
     m_triedRequestedCanvas = true;
-    if (auto canvas = DrawingCanvasFactory::makeRequested(m_state, m_pacer))
+    if (auto canvas = DrawingCanvasFactory::makeRequested(m_state, m_pacer, m_activeRenderer))
         setCanvas(std::move(canvas));
 }
 

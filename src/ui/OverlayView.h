@@ -16,6 +16,7 @@
 #include <optional>
 
 class AbstractDrawingCanvas;
+class ActiveRenderer;
 class Scheduler;
 class TextInputOverlay;
 
@@ -34,8 +35,9 @@ public:
     static constexpr int kHintFadeOutMs = 250;
     static constexpr int kWhiteboardFadeMs = 400;
 
+    // `active` learns which renderer came up.
     OverlayView(DrawingState& drawingState, InteractionModeManager& interactionMode, Scheduler& scheduler,
-        QWidget* parent = nullptr);
+        ActiveRenderer& active, QWidget* parent = nullptr);
     ~OverlayView() override;
 
     // The vector canvas, or the GPU one once it draws this view.
@@ -104,6 +106,7 @@ private:
     DrawingState& m_state;
     InteractionModeManager& m_modes;
     Scheduler& m_scheduler;
+    ActiveRenderer& m_activeRenderer;
     // Paces the canvas's repaints to the display; every other layer repaints when it changes.
     FramePacer m_pacer;
     std::unique_ptr<AbstractDrawingCanvas> m_canvas;

@@ -3,7 +3,8 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-RegularToolButton::RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, QWidget* parent)
+RegularToolButton::RegularToolButton(
+    DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, ToolTooltipController& tooltips, QWidget* parent)
     : ToolFaceButton(parent)
     , m_tool(tool)
     , m_drawingState(drawingState)
@@ -13,7 +14,7 @@ RegularToolButton::RegularToolButton(DrawingTool tool, DrawingState& drawingStat
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &RegularToolButton::requestRepaint);
     connect(this, &QAbstractButton::clicked, this, [this] { m_drawingState.selectTool(m_tool); });
     toolTooltip(
-        this, [tool] { return displayName(tool); }, [this] { return keys(); });
+        this, tooltips, [tool] { return displayName(tool); }, [this] { return keys(); });
 }
 
 bool RegularToolButton::isSelectedTool() const

@@ -5,12 +5,14 @@
 #include "ui/ToolKeyText.h"
 
 class DrawingState;
+class ToolTooltipController;
 
 // Selects one tool; its tooltip carries the tool's name and current shortcut.
 class RegularToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, QWidget* parent);
+    RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText,
+        ToolTooltipController& tooltips, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }
     // A plain button for a shape tool never shows selected: the shape pairs do.

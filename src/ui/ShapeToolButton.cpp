@@ -3,7 +3,8 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-ShapeToolButton::ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, QWidget* parent)
+ShapeToolButton::ShapeToolButton(
+    DrawingTool tool, bool filled, DrawingState& drawingState, ToolTooltipController& tooltips, QWidget* parent)
     : ToolFaceButton(parent)
     , m_tool(tool)
     , m_filled(filled)
@@ -16,7 +17,7 @@ ShapeToolButton::ShapeToolButton(DrawingTool tool, bool filled, DrawingState& dr
         m_drawingState.selectTool(m_tool);
         m_drawingState.setIsFilled(m_filled);
     });
-    toolTooltip(this, title());
+    toolTooltip(this, tooltips, title());
 }
 
 bool ShapeToolButton::isSelectedTool() const

@@ -4,12 +4,14 @@
 #include "ui/ToolFaceButton.h"
 
 class DrawingState;
+class ToolTooltipController;
 
 // Selects a shape tool together with its outline or filled variant.
 class ShapeToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, QWidget* parent);
+    ShapeToolButton(
+        DrawingTool tool, bool filled, DrawingState& drawingState, ToolTooltipController& tooltips, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }
     bool filled() const { return m_filled; }

@@ -12,8 +12,6 @@
 
 namespace {
 
-ToolTooltipController* g_shared = nullptr;
-
 // The bubble's window: no frame, no focus, never takes the mouse; it paints the bubble's shadow.
 class TooltipPanel final : public QWidget {
 public:
@@ -51,24 +49,7 @@ ToolTooltipController::ToolTooltipController(Scheduler& scheduler, QObject* pare
     });
 }
 
-ToolTooltipController::~ToolTooltipController()
-{
-    if (g_shared == this)
-        g_shared = nullptr;
-}
-
-ToolTooltipController& ToolTooltipController::shared()
-{
-    if (g_shared)
-        return *g_shared;
-    static ToolTooltipController* controller = new ToolTooltipController(Scheduler::shared());
-    return *controller;
-}
-
-void ToolTooltipController::setShared(ToolTooltipController* controller)
-{
-    g_shared = controller;
-}
+ToolTooltipController::~ToolTooltipController() = default;
 
 void ToolTooltipController::schedule(const QString& title, const QString& keys, QWidget* anchor)
 {

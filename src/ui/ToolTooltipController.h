@@ -31,10 +31,6 @@ public:
     explicit ToolTooltipController(Scheduler& scheduler, QObject* parent = nullptr);
     ~ToolTooltipController() override;
 
-    // The one controller of the run; tests may put their own in its place.
-    static ToolTooltipController& shared();
-    static void setShared(ToolTooltipController* controller);
-
     // Asks for the bubble beside `anchor` after the delay; a later schedule or hide replaces it.
     void schedule(const QString& title, const QString& keys, QWidget* anchor);
     // Cancels a scheduled show and fades a visible bubble out.

@@ -5,9 +5,10 @@
 #include <QEvent>
 #include <QWidget>
 
-ToolTooltipModifier::ToolTooltipModifier(QWidget* control, Text title, Text keys)
+ToolTooltipModifier::ToolTooltipModifier(QWidget* control, ToolTooltipController& tooltips, Text title, Text keys)
     : QObject(control)
     , m_control(control)
+    , m_tooltips(tooltips)
     , m_title(std::move(title))
     , m_keys(std::move(keys))
 {
@@ -19,20 +20,22 @@ bool ToolTooltipModifier::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_control) {
         const QEvent::Type type = event->type();
         if (type == QEvent::Enter)
-            ToolTooltipController::shared().schedule(title(), keys(), m_control);
+            m_tooltips.schedule(title(), keys(), m_control);
         else if (type == QEvent::Leave || type == QEvent::MouseButtonRelease || type == QEvent::Hide)
-            ToolTooltipController::shared().hide();
+            m_tooltips.hide();
     }
     return QObject::eventFilter(watched, event);
 }
 
-ToolTooltipModifier* toolTooltip(QWidget* control, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys)
+ToolTooltipModifier* toolTooltip(
+    QWidget* control, ToolTooltipController& tooltips, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys)
 {
-    return new ToolTooltipModifier(control, std::move(title), std::move(keys));
+    return new ToolTooltipModifier(control, tooltips, std::move(title), std::move(keys));
 }
 
-ToolTooltipModifier* toolTooltip(QWidget* control, const QString& title, const QString& keys)
+ToolTooltipModifier* toolTooltip(
+    QWidget* control, ToolTooltipController& tooltips, const QString& title, const QString& keys)
 {
     return toolTooltip(
-        control, [title] { return title; }, [keys] { return keys; });
+        control, tooltips, [title] { return title; }, [keys] { return keys; });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class ToolTooltipController;
 
 // Gives a control the custom tooltip: resting on it schedules the bubble, leaving or clicking
 // hides it. Title and key text are read each time the pointer enters, so a changed shortcut shows
@@ -16,7 +17,7 @@ class ToolTooltipModifier final : public QObject {
 public:
     using Text = std::function<QString()>;
 
-    ToolTooltipModifier(QWidget* control, Text title, Text keys);
+    ToolTooltipModifier(QWidget* control, ToolTooltipController& tooltips, Text title, Text keys);
 
     QString title() const { return m_title ? m_title() : QString(); }
     QString keys() const { return m_keys ? m_keys() : QString(); }
@@ -26,11 +27,13 @@ protected:
 
 private:
     QPointer<QWidget> m_control;
+    ToolTooltipController& m_tooltips;
     Text m_title;
     Text m_keys;
 };
 
 // Attaches the tooltip to `control` (the modifier is owned by the control).
+ToolTooltipModifier* toolTooltip(QWidget* control, ToolTooltipController& tooltips, ToolTooltipModifier::Text title,
+    ToolTooltipModifier::Text keys = {});
 ToolTooltipModifier* toolTooltip(
-    QWidget* control, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys = {});
-ToolTooltipModifier* toolTooltip(QWidget* control, const QString& title, const QString& keys = {});
+    QWidget* control, ToolTooltipController& tooltips, const QString& title, const QString& keys = {});

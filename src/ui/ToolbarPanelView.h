@@ -13,6 +13,7 @@
 
 class DrawingState;
 class FloatingToolbar;
+class ToolTooltipController;
 class MiniToolbarPill;
 class SizeBar;
 class WindowSystem;
@@ -27,8 +28,8 @@ public:
     static constexpr int kSpacing = 8;
 
     ToolbarPanelView(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        SizeCallback onSizeChange, std::function<void()> onClose, double toolbarHeight = 360,
-        QWidget* parent = nullptr);
+        ToolTooltipController& tooltips, SizeCallback onSizeChange, std::function<void()> onClose,
+        double toolbarHeight = 360, QWidget* parent = nullptr);
 
     FloatingToolbar* toolbar() const { return m_toolbar; }
     SizeBar* sizeBar() const { return m_sizeBar; }

@@ -2,6 +2,7 @@
 #include "app/OverlayWindowManager.h"
 #include "platform/HotkeyRegistry.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "render/ActiveRenderer.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
@@ -34,9 +35,9 @@ protected:
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
         delegate->setOnboardingFactory([this](std::function<void()> onDismiss) {
-            return OnboardingView::createWindow(preferences, std::move(onDismiss));
+            return OnboardingView::createWindow(preferences, platform.scheduler, std::move(onDismiss));
         });
         delegate->applicationDidFinishLaunching();
         clock.advance(200ms); // past the launch sweep
@@ -53,6 +54,7 @@ protected:
     InMemoryPreferences& preferences = platform.preferences;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ActiveRenderer renderer;
     std::unique_ptr<AppDelegate> delegate;
 };
 

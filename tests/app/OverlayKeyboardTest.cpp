@@ -45,22 +45,12 @@ TEST(OverlayKeyboardRulesTest, TheAccessibilityPromptIsAskedOnce)
 // The keyboard alone, over a drawing state and a mode holder, with no windows: only whether
 // the overlay is shown is asked of them.
 struct OverlayKeyboardTest : ::testing::Test {
-    FakePlatform platform;
-    // Set before anything below reads them.
-    struct SharedStores {
-        InMemoryPreferences& preferences;
-        ManualScheduler& scheduler;
-        explicit SharedStores(FakePlatform& platform)
-            : preferences(platform.preferences)
-            , scheduler(platform.scheduler)
-        {
-            SettingsStore::registerDefaults(preferences);
-            Scheduler::setShared(&scheduler);
-        }
-        ~SharedStores() { Scheduler::setShared(nullptr); }
-    } stores{platform};
-    ToolBindingsStore bindings{stores.preferences};
-    DrawingState state{stores.preferences, stores.scheduler};
+    // The defaults come with the platform, so whatever reads its preferences finds them.
+    struct RegisteredPlatform : FakePlatform {
+        RegisteredPlatform() { SettingsStore::registerDefaults(preferences); }
+    } platform;
+    ToolBindingsStore bindings{platform.preferences};
+    DrawingState state{platform.preferences, platform.scheduler};
     InteractionModeManager mode;
     LiftedCaptureController lifted{*platform, state, mode, [](const QObject*) -> QWidget* { return nullptr; }};
     bool shown = true;
@@ -72,7 +62,7 @@ struct OverlayKeyboardTest : ::testing::Test {
         mode.switchTo(m);
         keyboard.followMode();
     }
-    void turn() { stores.scheduler.advance(milliseconds(0)); }
+    void turn() { platform.scheduler.advance(milliseconds(0)); }
     KeyMonitor& monitor() { return *platform->keys; }
 };
 

@@ -84,7 +84,7 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
     RecordingNotifier notifier;
     grabber.takeByOtherProgram(combo(U'p', KeyModifier::command | KeyModifier::shift));
     grabber.takeByOtherProgram(combo(U'l', KeyModifier::control | KeyModifier::option));
-    delegate = std::make_unique<AppDelegate>(*platform, bindings);
+    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
     delegate->setDesktopNotifier(&notifier);
     delegate->applicationDidFinishLaunching();
     ASSERT_EQ(notifier.posts.size(), 1);
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvas
 {
     preferences.setBool(QStringLiteral("hasSeenOnboarding"), false);
     std::vector<QPointer<QWidget>> made;
-    delegate = std::make_unique<AppDelegate>(*platform, bindings);
+    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
     delegate->setOnboardingFactory([&](std::function<void()>) {
         made.emplace_back(new QWidget);
         return made.back().data();

@@ -7,6 +7,7 @@
 #include "platform/ManualScheduler.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "render/ActiveRenderer.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
@@ -22,22 +23,18 @@ struct ShellFixture : ::testing::Test {
     ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ActiveRenderer renderer;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
     {
         SettingsStore::registerDefaults(preferences);
         preferences.setBool(QStringLiteral("hasSeenOnboarding"), true);
-        Scheduler::setShared(&scheduler);
     }
-    void TearDown() override
-    {
-        delegate.reset();
-        Scheduler::setShared(nullptr);
-    }
+    void TearDown() override { delegate.reset(); }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }

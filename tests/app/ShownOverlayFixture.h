@@ -6,6 +6,7 @@
 #include "platform/ManualScheduler.h"
 #include "platform/WindowSystem.h"
 #include "platform/null/NullHotkeyGrabber.h"
+#include "render/ActiveRenderer.h"
 #include "state/AnnotationStore.h"
 #include "state/DrawingState.h"
 #include "state/SettingsStore.h"
@@ -48,9 +49,8 @@ protected:
     void SetUp() override
     {
         SettingsStore::registerDefaults(preferences);
-        Scheduler::setShared(&scheduler);
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>(*platform, bindings);
+        manager = std::make_unique<OverlayWindowManager>(*platform, bindings, renderer);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -60,7 +60,6 @@ protected:
         manager.reset();
         // Dismissed panels go on the next turn of the loop; let them go while we watch.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Scheduler::setShared(nullptr);
     }
 
     DrawingState& state() { return manager->drawingState(); }
@@ -107,5 +106,6 @@ protected:
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     NoAnnotationFile noFile;
+    ActiveRenderer renderer;
     std::unique_ptr<OverlayWindowManager> manager;
 };

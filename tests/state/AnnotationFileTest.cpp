@@ -1,5 +1,7 @@
 #include "state/AnnotationFile.h"
 
+#include "platform/Scheduler.h"
+
 #include "support/ConsoleLines.h"
 #include "support/FileFaults.h"
 
@@ -227,11 +229,12 @@ protected:
         return QDir(dir.path()).entryList({QStringLiteral("annotations.json.unreadable-*")}, QDir::Files);
     }
     QTemporaryDir dir;
+    MainLoopScheduler clock;
 };
 
 TEST_F(AnnotationFileTest, SavesInTheBackgroundAndLoadsBack)
 {
-    AnnotationFile file(dir.path());
+    AnnotationFile file(dir.path(), clock);
     const QList<DrawingElement> drawing{
         stored(DrawingTool::pen, {{1, 2}, {3, 4}}), stored(DrawingTool::rectangle, {{5, 6}, {7, 8}})};
     file.save(drawing);
@@ -239,7 +242,7 @@ TEST_F(AnnotationFileTest, SavesInTheBackgroundAndLoadsBack)
     EXPECT_EQ(readAll(path()), AnnotationFile::encode(drawing));
     EXPECT_EQ(file.writeCount(), 1);
 
-    const auto loaded = AnnotationFile(dir.path()).load();
+    const auto loaded = AnnotationFile(dir.path(), clock).load();
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(describe(*loaded), QStringLiteral("pen 1,2 3,4; rectangle 5,6 7,8"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("annotations.json")});
@@ -248,7 +251,7 @@ TEST_F(AnnotationFileTest, SavesInTheBackgroundAndLoadsBack)
 TEST_F(AnnotationFileTest, AMissingFileLoadsNothingAndTheFolderIsMade)
 {
     const QString folder = dir.filePath(QStringLiteral("deep/er/Markora"));
-    AnnotationFile file(folder);
+    AnnotationFile file(folder, clock);
     EXPECT_EQ(file.load(), std::nullopt);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(setAside().isEmpty());
@@ -256,7 +259,7 @@ TEST_F(AnnotationFileTest, AMissingFileLoadsNothingAndTheFolderIsMade)
 
 TEST_F(AnnotationFileTest, ABurstOfSavesIsOneWriteOfTheLatestDrawing)
 {
-    AnnotationFile file(dir.path());
+    AnnotationFile file(dir.path(), clock);
     std::mutex mutex;
     std::condition_variable cv;
     bool held = false, release = false;
@@ -291,7 +294,7 @@ TEST_F(AnnotationFileTest, APendingSaveIsWrittenBeforeTheStoreGoesAway)
 {
     const QList<DrawingElement> drawing{stored(DrawingTool::arrow, {{1, 1}, {9, 9}})};
     {
-        AnnotationFile file(dir.path());
+        AnnotationFile file(dir.path(), clock);
         file.save(drawing);
     }
     EXPECT_EQ(readAll(path()), AnnotationFile::encode(drawing));
@@ -299,7 +302,7 @@ TEST_F(AnnotationFileTest, APendingSaveIsWrittenBeforeTheStoreGoesAway)
 
 TEST_F(AnnotationFileTest, APendingSaveIsWrittenWhenTheApplicationQuits)
 {
-    AnnotationFile file(dir.path());
+    AnnotationFile file(dir.path(), clock);
     const QList<DrawingElement> drawing{stored(DrawingTool::line, {{1, 1}, {2, 2}})};
     file.save(drawing);
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
@@ -312,7 +315,7 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideAtLoad)
 {
     const QByteArray broken = R"([{"tool":"pen","points":[[1,2]],"colorHex":"#112233","thickness":3,"opacity":1}])";
     writeAll(path(), broken);
-    AnnotationFile file(dir.path());
+    AnnotationFile file(dir.path(), clock);
     EXPECT_EQ(file.load(), std::nullopt);
     ASSERT_EQ(setAside().size(), 1);
     const QString aside = dir.filePath(setAside().first());
@@ -332,7 +335,7 @@ TEST_F(AnnotationFileTest, AFullDiskKeepsTheSavedDrawingAndCountsNoWrite)
     QList<DrawingElement> drawing;
     for (int i = 0; i < 16; ++i)
         drawing.append(stored(DrawingTool::pen, {{double(i), 1}, {double(i), 2}}));
-    AnnotationFile file(dir.path());
+    AnnotationFile file(dir.path(), clock);
     file.save(drawing);
     file.flush();
     const QByteArray saved = readAll(path());
@@ -366,7 +369,7 @@ TEST_F(AnnotationFileTest, WhatIsNotARegularFileOrTooLargeLoadsNothingAndIsKeptA
         SCOPED_TRACE(c.name);
         FileFaults::clear(dir.path());
         ASSERT_TRUE(c.make(path()));
-        AnnotationFile file(dir.path());
+        AnnotationFile file(dir.path(), clock);
         EXPECT_EQ(file.load(), std::nullopt);
         EXPECT_EQ(QDir(dir.path())
                       .entryList({QStringLiteral("annotations.json.unreadable-*")}, QDir::AllEntries | QDir::System)
@@ -382,7 +385,7 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave)
 {
     writeAll(path(), "not json at all");
     {
-        AnnotationFile file(dir.path());
+        AnnotationFile file(dir.path(), clock);
         file.save({stored(DrawingTool::pen, {{5, 5}})});
         file.save({stored(DrawingTool::pen, {{6, 6}})});
     }
@@ -392,7 +395,7 @@ TEST_F(AnnotationFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSave)
 
     // A readable file is simply replaced.
     {
-        AnnotationFile file(dir.path());
+        AnnotationFile file(dir.path(), clock);
         file.save({});
     }
     EXPECT_EQ(readAll(path()), QByteArray("[]"));
@@ -403,7 +406,7 @@ TEST_F(AnnotationFileTest, TheDefaultFolderFollowsXdgDataHome)
 {
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-    EXPECT_EQ(AnnotationFile().filePath(), dir.filePath(QStringLiteral("Markora/annotations.json")));
+    EXPECT_EQ(AnnotationFile(clock).filePath(), dir.filePath(QStringLiteral("Markora/annotations.json")));
     if (saved.isNull())
         qunsetenv("XDG_DATA_HOME");
     else

@@ -28,7 +28,7 @@ protected:
     void start()
     {
         state.reset();
-        file = std::make_unique<AnnotationFile>(dir.path());
+        file = std::make_unique<AnnotationFile>(dir.path(), wallClock);
         state = std::make_unique<DrawingState>(prefs, clock);
         state->setAnnotationStore(file.get());
     }
@@ -79,6 +79,7 @@ protected:
     QTemporaryDir dir;
     InMemoryPreferences prefs;
     ManualScheduler clock;
+    MainLoopScheduler wallClock;
     std::unique_ptr<AnnotationFile> file;
     std::unique_ptr<DrawingState> state;
 };

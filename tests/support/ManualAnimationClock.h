@@ -21,7 +21,6 @@ public:
     explicit ManualAnimationClock(ManualScheduler& on)
         : scheduler(on)
     {
-        Scheduler::setShared(&scheduler);
         m_driver.install();
         // Qt's timer reads the wall clock whenever no animation runs; one that never ends keeps
         // every tick on this clock.
@@ -32,7 +31,6 @@ public:
     {
         m_keepAlive.stop();
         m_driver.uninstall();
-        Scheduler::setShared(nullptr);
     }
     ManualAnimationClock(const ManualAnimationClock&) = delete;
     ManualAnimationClock& operator=(const ManualAnimationClock&) = delete;

@@ -1,6 +1,7 @@
 // Saves annotations and preferences into a folder as fast as it can, forever: a test kills it
 // at random moments and checks that both files still read.
 #include "platform/JsonFilePreferences.h"
+#include "platform/Scheduler.h"
 #include "state/AnnotationFile.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@ int main(int argc, char* argv[])
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     JsonFilePreferences preferences(folder.filePath(QStringLiteral("config")));
-    AnnotationFile annotations(folder.filePath(QStringLiteral("data")));
+    MainLoopScheduler clock;
+    AnnotationFile annotations(folder.filePath(QStringLiteral("data")), clock);
 
     QList<DrawingElement> drawing;
     for (quint64 round = 0;; ++round) {

@@ -201,7 +201,7 @@ TEST_F(AdvancedContentTest, ResetToDefaultsOnlyAsksTheWindowToConfirm)
     EXPECT_EQ(settings->toolbarTheme(), "dark");
 
     // In the window the button raises its confirmation.
-    SettingsView view(*platform, toolBindings);
+    SettingsView view(*platform, toolBindings, renderer);
     view.setSelectedTab(SettingsTab::advanced);
     auto* inWindow = view.findChild<BrandButton*>(QStringLiteral("resetSettings"));
     ASSERT_NE(inWindow, nullptr);

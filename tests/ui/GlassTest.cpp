@@ -67,7 +67,7 @@ protected:
     };
     std::vector<Surface> surfaces()
     {
-        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode);
+        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode, tooltips);
         sizeBar = std::make_unique<SizeBar>(state);
         pill = std::make_unique<MiniToolbarPill>(state, mode, [] {});
         bubble = std::make_unique<TooltipBubble>(QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));

@@ -51,8 +51,8 @@ void saveSheet(const QString& name, const QList<QImage>& frames)
 }
 
 template <typename Picture> struct Shown {
-    Shown()
-        : picture(std::make_unique<Picture>())
+    explicit Shown(Scheduler& scheduler)
+        : picture(std::make_unique<Picture>(scheduler))
     {
         picture->show();
     }
@@ -93,14 +93,14 @@ TEST(RepeatingEaseTest, RunsAgainForeverAfterItsDelay)
 
 TEST_F(OnboardingIllustrationTest, WelcomeSwellsItsRingsOneAfterAnotherOnceShown)
 {
-    WelcomeIllustration idle;
+    WelcomeIllustration idle(clock.scheduler);
     EXPECT_FALSE(idle.pulse());
     EXPECT_EQ(idle.ring(2).scale, 0.88);
     EXPECT_EQ(idle.ring(2).opacity, 0.65);
     EXPECT_EQ(idle.discOffset(), 6);
     EXPECT_EQ(idle.sparkle(0).opacity, 0.2);
 
-    Shown<WelcomeIllustration> welcome;
+    Shown<WelcomeIllustration> welcome{clock.scheduler};
     EXPECT_TRUE(welcome->pulse());
     EXPECT_TRUE(welcome->floating());
     at(500);
@@ -127,7 +127,7 @@ TEST_F(OnboardingIllustrationTest, WelcomeSwellsItsRingsOneAfterAnotherOnceShown
 
 TEST_F(OnboardingIllustrationTest, WelcomeRestsWhileHidden)
 {
-    Shown<WelcomeIllustration> welcome;
+    Shown<WelcomeIllustration> welcome{clock.scheduler};
     at(700);
     welcome->hide();
     EXPECT_FALSE(welcome->isMoving());
@@ -148,7 +148,7 @@ struct HotkeyMoment {
 
 TEST_F(OnboardingIllustrationTest, HotkeyPressesTheKeysAndShowsTheToolbarInItsRhythm)
 {
-    Shown<HotkeyIllustration> hotkey;
+    Shown<HotkeyIllustration> hotkey{clock.scheduler};
     const HotkeyMoment moments[] = {
         {0, false, false},
         {499, false, false},
@@ -171,7 +171,7 @@ TEST_F(OnboardingIllustrationTest, HotkeyPressesTheKeysAndShowsTheToolbarInItsRh
 
 TEST_F(OnboardingIllustrationTest, HotkeyKeysGoDownLeftToRightAndComeUpTogether)
 {
-    Shown<HotkeyIllustration> hotkey;
+    Shown<HotkeyIllustration> hotkey{clock.scheduler};
     at(540);
     EXPECT_GT(hotkey->keyPress(0), 0);
     EXPECT_EQ(hotkey->keyPress(1), 0);
@@ -195,7 +195,7 @@ TEST_F(OnboardingIllustrationTest, LeavingStopsTheLoopWithNoFurtherChange)
 {
     // Before the first step, and in the middle of the cycle.
     for (const qint64 leaveAt : {300, 1000}) {
-        Shown<HotkeyIllustration> hotkey;
+        Shown<HotkeyIllustration> hotkey{clock.scheduler};
         const qint64 start = clock.elapsedMs();
         at(start + leaveAt);
         const bool pressed = hotkey->pressed();
@@ -210,10 +210,10 @@ TEST_F(OnboardingIllustrationTest, LeavingStopsTheLoopWithNoFurtherChange)
         hotkey->show();
         EXPECT_FALSE(hotkey->isLooping());
     }
-    Shown<ModesIllustration> modes;
+    Shown<ModesIllustration> modes{clock.scheduler};
     modes->hide();
     EXPECT_FALSE(modes->isLooping());
-    Shown<ToolsIllustration> tools;
+    Shown<ToolsIllustration> tools{clock.scheduler};
     tools->hide();
     EXPECT_FALSE(tools->isLooping());
     at(clock.elapsedMs() + 5000);
@@ -229,7 +229,7 @@ struct ModesMoment {
 
 TEST_F(OnboardingIllustrationTest, ModesSwitchesToThePillAndBackWhileTheKeysArePressed)
 {
-    Shown<ModesIllustration> modes;
+    Shown<ModesIllustration> modes{clock.scheduler};
     const ModesMoment moments[] = {
         {1399, false, false}, {1400, true, false}, {1700, true, true}, {1900, false, true}, {3300, true, true},
         {3600, true, false}, {3800, false, false}, {5200, true, false}, // 3.8 s a cycle
@@ -240,7 +240,7 @@ TEST_F(OnboardingIllustrationTest, ModesSwitchesToThePillAndBackWhileTheKeysAreP
         EXPECT_EQ(modes->isInteract(), moment.isInteract) << moment.ms;
     }
     // The toolbar and the pill change places with a spring.
-    Shown<ModesIllustration> second;
+    Shown<ModesIllustration> second{clock.scheduler};
     const qint64 start = clock.elapsedMs();
     at(start + 1800);
     EXPECT_GT(second->interactPresence(), 0);
@@ -249,7 +249,7 @@ TEST_F(OnboardingIllustrationTest, ModesSwitchesToThePillAndBackWhileTheKeysAreP
 
 TEST_F(OnboardingIllustrationTest, ToolsDrawsEachToolThenMovesOnAndWrapsToThePen)
 {
-    Shown<ToolsIllustration> tools;
+    Shown<ToolsIllustration> tools{clock.scheduler};
     EXPECT_EQ(tools->selectedIndex(), 0);
     EXPECT_EQ(tools->progress(), 0);
     at(400);
@@ -360,7 +360,7 @@ TEST_F(OnboardingIllustrationTest, StillsMoveThroughTheCycle)
 {
     // Stills of a fresh picture at these times since it came on screen, kept side by side to look at.
     const auto stills = [this]<typename Picture>(const QString& name, std::initializer_list<qint64> times, Picture*) {
-        Shown<Picture> picture;
+        Shown<Picture> picture{clock.scheduler};
         const qint64 start = clock.elapsedMs();
         QList<QImage> frames;
         for (const qint64 ms : times) {

@@ -35,7 +35,7 @@ class OnboardingViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        view = std::make_unique<OnboardingView>(preferences, [this] {
+        view = std::make_unique<OnboardingView>(preferences, clock.scheduler, [this] {
             ++dismissals;
             flagWhenDismissed = preferences.boolValue(kHasSeenOnboarding);
         });

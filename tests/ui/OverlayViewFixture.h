@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ActiveRenderer.h"
 #include "render/DrawingCanvas.h"
 #include "state/DrawingStateFixture.h"
 #include "state/InteractionModeManager.h"
@@ -20,7 +21,7 @@ protected:
 
     OverlayViewTest()
     {
-        view = std::make_unique<OverlayView>(*state, modes, clock);
+        view = std::make_unique<OverlayView>(*state, modes, clock, activeRenderer);
         view->resize(kViewSize);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -78,6 +79,7 @@ protected:
 
     InteractionModeManager modes;
     ManualAnimationClock animations{clock};
+    ActiveRenderer activeRenderer;
     std::unique_ptr<OverlayView> view;
     QList<QRectF> captures;
     Qt::MouseButtons held = Qt::NoButton;

@@ -28,7 +28,7 @@ protected:
             qputenv("MARKORA_RENDERER", renderer);
         else
             qunsetenv("MARKORA_RENDERER");
-        view = std::make_unique<OverlayView>(*state, modes, clock);
+        view = std::make_unique<OverlayView>(*state, modes, clock, activeRenderer);
         view->resize(400, 300);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -42,6 +42,7 @@ protected:
     }
 
     InteractionModeManager modes;
+    ActiveRenderer activeRenderer;
     std::unique_ptr<OverlayView> view;
 };
 
@@ -64,7 +65,7 @@ TEST_F(OverlayViewRenderer, MissingShadersFallBackToTheVectorRendererWithALine)
     EXPECT_NE(dynamic_cast<DrawingCanvas*>(&view->canvas()), nullptr);
     EXPECT_NE(console.find("OpenGL renderer unavailable"), std::string::npos) << console;
     EXPECT_NE(console.find("vector renderer"), std::string::npos) << console;
-    EXPECT_EQ(ActiveRenderer::shared().kind(), ActiveRenderer::Kind::vector) << "the settings name what draws";
+    EXPECT_EQ(activeRenderer.kind(), ActiveRenderer::Kind::vector) << "the settings name what draws";
 
     // Shown again later, the view does not try a second time and still draws.
     view->hide();

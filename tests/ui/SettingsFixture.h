@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ActiveRenderer.h"
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
@@ -19,6 +20,7 @@ struct SettingsFixture : ::testing::Test {
     FakePlatform platform;
     InMemoryPreferences& preferences = platform.preferences;
     ToolBindingsStore toolBindings{preferences};
+    ActiveRenderer renderer;
 
     void SetUp() override
     {

@@ -22,7 +22,8 @@
 
 namespace {
 
-std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store, PlatformServices& platform)
+std::unique_ptr<SettingsPage> makePage(
+    int page, SettingsStore& store, PlatformServices& platform, const ActiveRenderer& renderer)
 {
     switch (page) {
     case 0:
@@ -30,7 +31,7 @@ std::unique_ptr<SettingsPage> makePage(int page, SettingsStore& store, PlatformS
     case 1:
         return std::make_unique<AppearanceContent>(store);
     case 2:
-        return std::make_unique<DrawingContent>(store);
+        return std::make_unique<DrawingContent>(store, renderer);
     default:
         return std::make_unique<ExportContent>(store);
     }
@@ -54,7 +55,7 @@ TEST_F(SettingsFixture, EverySwitchWritesItsPreferenceAndFollowsTheStore)
     };
     SettingsStore store(preferences);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform, renderer);
         SettingsSwitch* control = findSwitch(page.get(), QString::fromUtf8(c.label));
         ASSERT_NE(control, nullptr) << c.label;
         const bool before = std::get<bool>(store.value(c.key));
@@ -113,7 +114,7 @@ TEST_F(SettingsFixture, RadioRowsStoreTheirValueAndAnOddValueMarksNoRow)
     SettingsStore store(preferences);
     for (const Case& c : cases) {
         const QString name = settingKeyName(c.key);
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform, renderer);
         page->show();
         auto* list = page->findChild<SettingsRadioList*>();
         ASSERT_NE(list, nullptr) << name.toStdString();
@@ -206,7 +207,7 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
     SettingsStore store(preferences);
     store.setSnapToGrid(true);
     for (const Case& c : cases) {
-        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform);
+        std::unique_ptr<SettingsPage> page = makePage(c.page, store, *platform, renderer);
         SettingsSliderRow* row = sliderRow(page.get(), c.index);
         ASSERT_NE(row, nullptr);
         row->slider()->setValue(c.step);
@@ -246,7 +247,7 @@ TEST_F(SettingsFixture, SlidersWriteEachStepAndShowStoredValues)
 TEST_F(SettingsFixture, GridSizeFollowsTheSnapSwitch)
 {
     SettingsStore store(preferences);
-    DrawingContent page(store);
+    DrawingContent page(store, renderer);
     page.show();
     SettingsSliderRow* grid = sliderRow(&page);
     ASSERT_FALSE(store.snapToGrid());
@@ -328,13 +329,13 @@ TEST_F(SettingsFixture, ThePermissionsCardTellsWhatTheSessionNeeds)
 TEST_F(SettingsFixture, ThePerformanceCardNamesTheRendererThatDraws)
 {
     SettingsStore store(preferences);
-    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::vector);
-    DrawingContent page(store);
+    renderer.setKind(ActiveRenderer::Kind::vector);
+    DrawingContent page(store, renderer);
     EXPECT_EQ(page.rendererLabel()->text(), "Vector rendering (QPainter)");
     // A canvas that brings the OpenGL renderer up renames it on the open page.
-    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::gpu);
+    renderer.setKind(ActiveRenderer::Kind::gpu);
     EXPECT_EQ(page.rendererLabel()->text(), "OpenGL-accelerated rendering");
-    ActiveRenderer::shared().setKind(ActiveRenderer::Kind::vector);
+    renderer.setKind(ActiveRenderer::Kind::vector);
     EXPECT_EQ(page.rendererLabel()->text(), "Vector rendering (QPainter)");
 }
 
@@ -347,7 +348,7 @@ TEST_F(SettingsFixture, PagesPaintOddStoredValuesWithoutFailing)
     preferences.setValue(QStringLiteral("globalHotkey"), QStringLiteral("⌘⇧⌥⌃"));
     SettingsStore store(preferences);
     for (int index = 0; index < 4; ++index) {
-        std::unique_ptr<SettingsPage> page = makePage(index, store, *platform);
+        std::unique_ptr<SettingsPage> page = makePage(index, store, *platform, renderer);
         page->resize(424, page->sizeHint().height());
         QImage image(page->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);

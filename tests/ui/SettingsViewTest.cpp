@@ -40,7 +40,7 @@ TEST(SettingsTabTest, RawValuesTitlesAndIconsInOrder)
 
 TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
 {
-    SettingsWindow window(*platform, toolBindings);
+    SettingsWindow window(*platform, toolBindings, renderer);
     SettingsView& view = *window.view();
     window.show();
     EXPECT_EQ(view.selectedTab(), SettingsTab::general);
@@ -67,7 +67,7 @@ TEST_F(SettingsViewTest, SidebarSwitchesPageAndHeaderAndTheWindowKeepsTheChoice)
 // What the keyboard-shortcuts command asks of the view (the composition connects the two).
 TEST_F(SettingsViewTest, TheShortcutsTabIsReachedFromAnyPage)
 {
-    SettingsView view(*platform, toolBindings);
+    SettingsView view(*platform, toolBindings, renderer);
     for (const SettingsTabInfo& info : kSettingsTabs) {
         view.setSelectedTab(info.tab);
         view.setSelectedTab(SettingsTab::shortcuts);
@@ -83,13 +83,13 @@ TEST_F(SettingsViewTest, VersionTextFallsBackToOnePointZero)
 {
     EXPECT_EQ(SettingsView::versionText(QString()), QStringLiteral("v1.0"));
     EXPECT_EQ(SettingsView::versionText(QStringLiteral("2.3.1")), QStringLiteral("v2.3.1"));
-    SettingsView view(*platform, toolBindings);
+    SettingsView view(*platform, toolBindings, renderer);
     EXPECT_EQ(view.versionLabelText(), SettingsView::versionText(QCoreApplication::applicationVersion()));
 }
 
 TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
 {
-    SettingsView view(*platform, toolBindings);
+    SettingsView view(*platform, toolBindings, renderer);
     view.show();
     SettingsStore& store = view.settings();
     store.setToolbarTheme(QStringLiteral("dark"));
@@ -134,7 +134,7 @@ TEST_F(SettingsViewTest, ResetAlertCancelKeepsAndResetRestoresEveryPreference)
 
 TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
 {
-    SettingsWindow window(*platform, toolBindings);
+    SettingsWindow window(*platform, toolBindings, renderer);
     window.move(100, 100);
     window.show();
     SettingsView& view = *window.view();
@@ -152,7 +152,7 @@ TEST_F(SettingsViewTest, OnlyTheTopStripOfTheSidebarDragsTheWindow)
 
 TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
 {
-    SettingsWindow window(*platform, toolBindings);
+    SettingsWindow window(*platform, toolBindings, renderer);
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
@@ -169,7 +169,7 @@ TEST_F(SettingsViewTest, EscapeAndTheCloseDotOnlyHideTheWindow)
 // sidebar marks the chosen tab.
 TEST_F(SettingsViewTest, EveryPageLeavesAPicture)
 {
-    SettingsWindow window(*platform, toolBindings);
+    SettingsWindow window(*platform, toolBindings, renderer);
     window.show();
     SettingsView& view = *window.view();
     // A child's part of a picture of the view.

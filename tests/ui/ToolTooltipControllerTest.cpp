@@ -20,8 +20,8 @@ protected:
         first->setGeometry(10, 10, 32, 32);
         second = new QWidget(&window);
         second->setGeometry(10, 50, 32, 32);
-        toolTooltip(first, QStringLiteral("Undo"), QStringLiteral("⌘Z"));
-        toolTooltip(second, QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
+        toolTooltip(first, tooltips, QStringLiteral("Undo"), QStringLiteral("⌘Z"));
+        toolTooltip(second, tooltips, QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
         window.show();
     }
     bool shown() const { return tooltips.isPanelVisible(); }

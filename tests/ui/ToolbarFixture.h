@@ -17,16 +17,8 @@
 // animations jump.
 class ToolbarFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        AnimatedValue::setAnimationsEnabled(false);
-        ToolTooltipController::setShared(&tooltips);
-    }
-    void TearDown() override
-    {
-        ToolTooltipController::setShared(nullptr);
-        AnimatedValue::setAnimationsEnabled(true);
-    }
+    void SetUp() override { AnimatedValue::setAnimationsEnabled(false); }
+    void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }
 
     static void click(QWidget* widget, QPoint at = {})
     {

@@ -86,7 +86,7 @@ TEST_F(ToolbarLookTest, LabelsAndIconsReadOnThePlateOfBothLooks)
 // The painted toolbar: its plate takes the look's colour, and its "DRAW" caption stands out of it.
 TEST_F(ToolbarLookTest, TheToolbarPaintsItsPlateAndCaptionsInTheLook)
 {
-    FloatingToolbar toolbar(windows, state, mode);
+    FloatingToolbar toolbar(windows, state, mode, tooltips);
     // Shown, so that the column paints its controls too.
     toolbar.show();
     std::array<QColor, 2> plates;

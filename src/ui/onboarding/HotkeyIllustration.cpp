@@ -42,8 +42,8 @@ double toolbarHeight()
 
 } // namespace
 
-HotkeyIllustration::HotkeyIllustration(QWidget* parent)
-    : OnboardingIllustration(parent)
+HotkeyIllustration::HotkeyIllustration(Scheduler& scheduler, QWidget* parent)
+    : OnboardingIllustration(scheduler, parent)
     , m_toolbar(0, this)
 {
     setLoop({
@@ -83,8 +83,7 @@ void HotkeyIllustration::setPressed(bool pressed)
     m_keys[0]->animateTo(1, kKeySpring);
     for (size_t i = 1; i < m_keys.size(); ++i) {
         AnimatedValue* key = m_keys[i].get();
-        Scheduler::shared().after(
-            kKeyStagger * int(i), m_pendingPresses.get(), [key] { key->animateTo(1, kKeySpring); });
+        scheduler().after(kKeyStagger * int(i), m_pendingPresses.get(), [key] { key->animateTo(1, kKeySpring); });
     }
 }
 

@@ -19,7 +19,7 @@ public:
     static constexpr std::array<const char*, 5> kToolbarSymbols{
         "pencil.tip", "highlighter", "paintbrush.fill", "eraser", "arrow.up.right"};
 
-    explicit HotkeyIllustration(QWidget* parent = nullptr);
+    explicit HotkeyIllustration(Scheduler& scheduler, QWidget* parent = nullptr);
     ~HotkeyIllustration() override;
 
     bool pressed() const { return m_pressed; }

@@ -68,8 +68,8 @@ double columnWidth()
 
 } // namespace
 
-ModesIllustration::ModesIllustration(QWidget* parent)
-    : OnboardingIllustration(parent)
+ModesIllustration::ModesIllustration(Scheduler& scheduler, QWidget* parent)
+    : OnboardingIllustration(scheduler, parent)
     , m_interact(0, this)
 {
     setLoop({

@@ -13,7 +13,7 @@ public:
     // The miniature toolbar's tool buttons, top to bottom.
     static constexpr std::array<const char*, 3> toolIcons{"pencil.tip", "highlighter", "eraser"};
 
-    explicit ModesIllustration(QWidget* parent = nullptr);
+    explicit ModesIllustration(Scheduler& scheduler, QWidget* parent = nullptr);
 
     bool isInteract() const { return m_isInteract; }
     bool keysPressed() const { return m_keysPressed; }

@@ -9,8 +9,9 @@
 
 #include <cmath>
 
-OnboardingIllustration::OnboardingIllustration(QWidget* parent)
+OnboardingIllustration::OnboardingIllustration(Scheduler& scheduler, QWidget* parent)
     : QWidget(parent)
+    , m_scheduler(scheduler)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -21,7 +22,7 @@ OnboardingIllustration::~OnboardingIllustration() = default;
 
 void OnboardingIllustration::setLoop(std::vector<OnboardingLoop::Step> steps)
 {
-    m_loop = std::make_unique<OnboardingLoop>(std::move(steps));
+    m_loop = std::make_unique<OnboardingLoop>(m_scheduler, std::move(steps));
 }
 
 void OnboardingIllustration::startMotion()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class Scheduler;
+
 // One tutorial page's animated picture, painted about its widget's centre. The pager sets the
 // page transition (scale and fade); the picture's own motion runs only while it is on screen.
 class OnboardingIllustration : public QWidget {
@@ -17,7 +19,7 @@ public:
     // Room around the area for rings, glows and the transition's growth.
     static constexpr int kOverflow = 60;
 
-    explicit OnboardingIllustration(QWidget* parent = nullptr);
+    explicit OnboardingIllustration(Scheduler& scheduler, QWidget* parent = nullptr);
     ~OnboardingIllustration() override;
 
     QSize sizeHint() const override;
@@ -36,6 +38,8 @@ public:
     QRect widgetArea(const QRectF& area) const;
 
 protected:
+    // The clock the picture's motion runs on.
+    Scheduler& scheduler() const { return m_scheduler; }
     // The timed script that runs while the picture is on screen.
     void setLoop(std::vector<OnboardingLoop::Step> steps);
     // A frame of the picture's own motion: repaints only where it can reach.
@@ -51,6 +55,7 @@ private:
     // Paints `area` of the picture into the frame image.
     void paintFrame(const QRect& area);
 
+    Scheduler& m_scheduler;
     QImage m_frame; // the widget's pixels, kept between frames
     double m_scale = 1;
     double m_opacity = 1;

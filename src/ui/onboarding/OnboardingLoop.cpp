@@ -2,8 +2,9 @@
 
 #include "platform/Scheduler.h"
 
-OnboardingLoop::OnboardingLoop(std::vector<Step> steps)
-    : m_steps(std::move(steps))
+OnboardingLoop::OnboardingLoop(Scheduler& scheduler, std::vector<Step> steps)
+    : m_scheduler(scheduler)
+    , m_steps(std::move(steps))
 {
 }
 
@@ -35,7 +36,7 @@ std::chrono::milliseconds OnboardingLoop::cycle() const
 void OnboardingLoop::schedule(size_t index)
 {
     QObject* run = m_run.get();
-    Scheduler::shared().after(m_steps[index].wait, run, [this, run, index] {
+    m_scheduler.after(m_steps[index].wait, run, [this, run, index] {
         if (const auto& change = m_steps[index].change)
             change();
         // The change may have stopped the loop.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class Scheduler;
+
 // A timed script that repeats until stopped, on the scheduler's clock: each step waits, then
 // changes its picture's state. Stopping drops the wait in progress, so nothing changes after it;
 // starting again begins at the first step.
@@ -17,7 +19,7 @@ public:
         std::function<void()> change;
     };
 
-    explicit OnboardingLoop(std::vector<Step> steps);
+    OnboardingLoop(Scheduler& scheduler, std::vector<Step> steps);
     ~OnboardingLoop();
 
     void start();
@@ -28,6 +30,7 @@ public:
 private:
     void schedule(size_t index);
 
+    Scheduler& m_scheduler;
     std::vector<Step> m_steps;
     // Pending waits belong to the run: deleting it cancels them.
     std::unique_ptr<QObject> m_run;

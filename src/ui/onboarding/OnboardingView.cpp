@@ -81,17 +81,17 @@ double layoutCentred(QTextLayout& layout, const QString& text, const QFont& font
     return layout.lineCount() > 0 ? y - spacing : 0;
 }
 
-OnboardingIllustration* makeIllustration(int step, QWidget* parent)
+OnboardingIllustration* makeIllustration(int step, Scheduler& scheduler, QWidget* parent)
 {
     switch (step) {
     case 0:
-        return new WelcomeIllustration(parent);
+        return new WelcomeIllustration(scheduler, parent);
     case 1:
-        return new HotkeyIllustration(parent);
+        return new HotkeyIllustration(scheduler, parent);
     case 2:
-        return new ModesIllustration(parent);
+        return new ModesIllustration(scheduler, parent);
     default:
-        return new ToolsIllustration(parent);
+        return new ToolsIllustration(scheduler, parent);
     }
 }
 
@@ -114,9 +114,11 @@ struct OnboardingView::Page {
     bool hasLeft() const { return leaving && pictureOut.value() >= 1 && textOut.value() >= 1; }
 };
 
-OnboardingView::OnboardingView(Preferences& preferences, std::function<void()> onDismiss, QWidget* parent)
+OnboardingView::OnboardingView(
+    Preferences& preferences, Scheduler& scheduler, std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent)
     , m_preferences(preferences)
+    , m_scheduler(scheduler)
     , m_onDismiss(std::move(onDismiss))
     , m_backPresence(0, this)
     , m_columnTop(0, this)
@@ -151,9 +153,10 @@ OnboardingView::OnboardingView(Preferences& preferences, std::function<void()> o
 
 OnboardingView::~OnboardingView() = default;
 
-OnboardingView* OnboardingView::createWindow(Preferences& preferences, std::function<void()> onDismiss)
+OnboardingView* OnboardingView::createWindow(
+    Preferences& preferences, Scheduler& scheduler, std::function<void()> onDismiss)
 {
-    auto* view = new OnboardingView(preferences, std::move(onDismiss));
+    auto* view = new OnboardingView(preferences, scheduler, std::move(onDismiss));
     // The window manager shows this in its title bar and task list.
     view->setWindowTitle(QStringLiteral("Markora"));
     return view;
@@ -234,7 +237,7 @@ std::unique_ptr<OnboardingView::Page> OnboardingView::makePage(int step, bool an
         page->pictureIn.animateTo(1, kPictureSpring);
         page->textIn.animateTo(1, kTextSpring);
     }
-    page->illustration = makeIllustration(step, this);
+    page->illustration = makeIllustration(step, m_scheduler, this);
     page->illustration->lower();
     page->illustration->show();
     return page;

@@ -13,6 +13,7 @@
 class OnboardingButton;
 class OnboardingIllustration;
 class Preferences;
+class Scheduler;
 
 // The first-run tutorial: four pages, each an animated picture with a title and a short text,
 // stepped through with Back and Next (or Return) under a row of page dots. Next on the last page
@@ -46,11 +47,13 @@ public:
     static QString bodyText(int step);
 
     // Finishing it is stored in `preferences`, before `onDismiss` runs.
-    OnboardingView(Preferences& preferences, std::function<void()> onDismiss, QWidget* parent = nullptr);
+    OnboardingView(
+        Preferences& preferences, Scheduler& scheduler, std::function<void()> onDismiss, QWidget* parent = nullptr);
     ~OnboardingView() override;
 
     // The view as its own fixed 520 × 580 window, the way the tray program opens it.
-    static OnboardingView* createWindow(Preferences& preferences, std::function<void()> onDismiss);
+    static OnboardingView* createWindow(
+        Preferences& preferences, Scheduler& scheduler, std::function<void()> onDismiss);
 
     int step() const { return m_step; }
     bool hoverBack() const;
@@ -85,6 +88,8 @@ private:
     const QImage& glass();
 
     Preferences& m_preferences;
+    // The pictures' motion runs on it.
+    Scheduler& m_scheduler;
     std::function<void()> m_onDismiss;
     int m_step = 0;
     std::vector<std::unique_ptr<Page>> m_pages;

@@ -157,8 +157,8 @@ QRectF previewStrip()
 
 } // namespace
 
-ToolsIllustration::ToolsIllustration(QWidget* parent)
-    : OnboardingIllustration(parent)
+ToolsIllustration::ToolsIllustration(Scheduler& scheduler, QWidget* parent)
+    : OnboardingIllustration(scheduler, parent)
     , m_progress(0, this)
     , m_crossFade(1, this)
 {

@@ -27,7 +27,7 @@ public:
     }};
     static constexpr QSizeF kPreviewSize{200, 44};
 
-    explicit ToolsIllustration(QWidget* parent = nullptr);
+    explicit ToolsIllustration(Scheduler& scheduler, QWidget* parent = nullptr);
     ~ToolsIllustration() override;
 
     int selectedIndex() const { return m_selectedIndex; }

@@ -28,8 +28,8 @@ RepeatingEase sparkleMotion(int index, double delay)
 
 } // namespace
 
-WelcomeIllustration::WelcomeIllustration(QWidget* parent)
-    : OnboardingIllustration(parent)
+WelcomeIllustration::WelcomeIllustration(Scheduler& scheduler, QWidget* parent)
+    : OnboardingIllustration(scheduler, parent)
 {
     connect(&m_clock, &AnimationClock::ticked, this, &WelcomeIllustration::updateMotion);
 }

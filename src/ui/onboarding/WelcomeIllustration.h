@@ -25,7 +25,7 @@ public:
         {"sparkle", 70, 46, 0.3},
     }};
 
-    explicit WelcomeIllustration(QWidget* parent = nullptr);
+    explicit WelcomeIllustration(Scheduler& scheduler, QWidget* parent = nullptr);
 
     bool pulse() const { return m_pulse; }
     bool floating() const { return m_float; }

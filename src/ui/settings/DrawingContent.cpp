@@ -40,7 +40,7 @@ QString DrawingContent::rendererTitle(ActiveRenderer::Kind kind)
     return {};
 }
 
-DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
+DrawingContent::DrawingContent(SettingsStore& settings, const ActiveRenderer& renderer, QWidget* parent)
     : SettingsPage(settings, parent)
 {
     SettingsCard* assistance = addCard(QStringLiteral("Drawing Assistance"));
@@ -65,9 +65,9 @@ DrawingContent::DrawingContent(SettingsStore& settings, QWidget* parent)
     row->addWidget(new BoltIcon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_renderer = SettingsStyle::label(rendererTitle(ActiveRenderer::shared().kind()),
-        BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor());
-    connect(&ActiveRenderer::shared(), &ActiveRenderer::kindChanged, m_renderer,
+    m_renderer = SettingsStyle::label(
+        rendererTitle(renderer.kind()), BrandStyle::font(12, QFont::Medium), SettingsStyle::labelColor());
+    connect(&renderer, &ActiveRenderer::kindChanged, m_renderer,
         [this](ActiveRenderer::Kind kind) { m_renderer->setText(rendererTitle(kind)); });
     texts->addWidget(m_renderer);
     texts->addWidget(SettingsStyle::label(QStringLiteral("Optimised for HiDPI & 4K displays · < 10ms latency"),

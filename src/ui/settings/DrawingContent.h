@@ -10,7 +10,7 @@ class QLabel;
 class DrawingContent final : public SettingsPage {
     Q_OBJECT
 public:
-    explicit DrawingContent(SettingsStore& settings, QWidget* parent = nullptr);
+    DrawingContent(SettingsStore& settings, const ActiveRenderer& renderer, QWidget* parent = nullptr);
 
     static QString rendererTitle(ActiveRenderer::Kind kind);
     QLabel* rendererLabel() const { return m_renderer; }

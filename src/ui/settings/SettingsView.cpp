@@ -141,11 +141,13 @@ protected:
 
 } // namespace
 
-SettingsView::SettingsView(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent)
+SettingsView::SettingsView(
+    PlatformServices& platform, ToolBindingsStore& bindings, const ActiveRenderer& renderer, QWidget* parent)
     : QWidget(parent)
     , m_settings(*platform.preferences)
     , m_bindings(bindings)
     , m_platform(platform)
+    , m_renderer(renderer)
 {
     setFixedSize(kSize);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -275,7 +277,7 @@ QWidget* SettingsView::makePage(SettingsTab tab)
     case SettingsTab::appearance:
         return new AppearanceContent(m_settings);
     case SettingsTab::drawing:
-        return new DrawingContent(m_settings);
+        return new DrawingContent(m_settings, m_renderer);
     case SettingsTab::shortcuts:
         return new ShortcutsContent(m_bindings, m_platform);
     case SettingsTab::exportTab:

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ActiveRenderer;
 class GradientText;
 struct PlatformServices;
 class QLabel;
@@ -28,7 +29,9 @@ public:
     static constexpr int kDragStripHeight = 28;
 
     // The store reads the platform's preferences; the shortcuts page edits `bindings`.
-    SettingsView(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    // `renderer` names what draws, on the drawing page.
+    SettingsView(PlatformServices& platform, ToolBindingsStore& bindings, const ActiveRenderer& renderer,
+        QWidget* parent = nullptr);
     ~SettingsView() override;
 
     SettingsStore& settings() { return m_settings; }
@@ -61,6 +64,7 @@ private:
     SettingsStore m_settings;
     ToolBindingsStore& m_bindings;
     PlatformServices& m_platform;
+    const ActiveRenderer& m_renderer;
     SettingsTab m_selectedTab = SettingsTab::general;
     QList<SettingsSidebarItem*> m_items;
     WindowDragHandle* m_dragHandle = nullptr;

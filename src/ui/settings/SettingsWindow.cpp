@@ -8,9 +8,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-SettingsWindow::SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent)
+SettingsWindow::SettingsWindow(
+    PlatformServices& platform, ToolBindingsStore& bindings, const ActiveRenderer& renderer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_view(new SettingsView(platform, bindings, this))
+    , m_view(new SettingsView(platform, bindings, renderer, this))
 {
     setWindowTitle(QStringLiteral("Markora Settings"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class ActiveRenderer;
 class SettingsView;
 class ToolBindingsStore;
 struct PlatformServices;
@@ -11,7 +12,8 @@ struct PlatformServices;
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, QWidget* parent = nullptr);
+    SettingsWindow(PlatformServices& platform, ToolBindingsStore& bindings, const ActiveRenderer& renderer,
+        QWidget* parent = nullptr);
 
     SettingsView* view() const { return m_view; }
 
