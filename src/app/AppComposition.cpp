@@ -18,6 +18,7 @@
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "ui/FloatingToolbar.h"
+#include "ui/ToolbarLook.h"
 #include "ui/ToolbarPanelView.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/settings/SettingsView.h"
@@ -72,6 +73,7 @@ AppComposition::AppComposition() = default;
 AppComposition::~AppComposition()
 {
     delegate.reset();
+    toolbarLook.reset();
     terminationSignals.reset();
     exportManager.reset();
     g_liveAnnotations = nullptr;
@@ -123,22 +125,24 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
 
     app->exportManager = std::make_unique<ExportManager>(stored, *app->platform->scheduler);
     ExportManager* exporter = app->exportManager.get();
-    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings);
+    app->toolbarLook = std::make_unique<ToolbarLook>();
+    ToolbarLook& look = *app->toolbarLook;
+    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings, look);
     AppDelegate& delegate = *app->delegate;
     WindowSystem& windows = *app->platform->windows;
     const ToolBindingsStore& bindings = *app->bindings;
-    delegate.setToolbarContentFactory(
-        [exporter, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
-            std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
-            auto* panel = new ToolbarPanelView(
-                windows, state, mode, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
-            panel->toolbar()->setToolKeyText(
-                [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });
-            panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
-                exporter->showExportPanel(state, exportFormatFor(format), size);
-            });
-            return panel;
+    delegate.setToolbarContentFactory([exporter, &windows, &bindings, &look](DrawingState& state,
+                                          InteractionModeManager& mode, std::function<void(QSizeF)> onSizeChange,
+                                          std::function<void()> onClose) -> QWidget* {
+        auto* panel = new ToolbarPanelView(
+            windows, state, mode, look, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); }, std::move(onClose));
+        panel->toolbar()->setToolKeyText(
+            [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });
+        panel->toolbar()->setExportHandler([exporter, &state](FloatingToolbar::ExportFormat format, QSizeF size) {
+            exporter->showExportPanel(state, exportFormatFor(format), size);
         });
+        return panel;
+    });
     delegate.setAnnotationStore(app->annotations.get());
     delegate.setSettingsFactory([&delegate] { return composeSettingsWindow(delegate); });
     delegate.setOnboardingFactory([&stored](std::function<void()> onDismiss) {

@@ -10,6 +10,7 @@ class Scheduler;
 class SettingsWindow;
 class TerminationSignals;
 class ToolBindingsStore;
+class ToolbarLook;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
 // exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
@@ -26,6 +27,8 @@ struct AppComposition {
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    // The toolbar's look, which the overlay sets and every toolbar view paints with.
+    std::unique_ptr<ToolbarLook> toolbarLook;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -52,10 +52,12 @@ void sayBareHotkey(const QString& text, const char* kept)
 
 } // namespace
 
-AppDelegate::AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent)
+AppDelegate::AppDelegate(
+    PlatformServices& platform, ToolBindingsStore& bindings, ToolbarLook& toolbarLook, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_bindings(bindings)
+    , m_toolbarLook(toolbarLook)
 {
 }
 
@@ -95,7 +97,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager = new OverlayWindowManager(m_platform, m_bindings, m_toolbarContentFactory, this);
+    m_overlayWindowManager
+        = new OverlayWindowManager(m_platform, m_bindings, m_toolbarLook, m_toolbarContentFactory, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 

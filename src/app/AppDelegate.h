@@ -22,6 +22,7 @@ class QMenu;
 class QWidget;
 class StatusItem;
 class ToolBindingsStore;
+class ToolbarLook;
 struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
@@ -33,7 +34,8 @@ public:
     using OnboardingFactory = std::function<QWidget*(std::function<void()> onDismiss)>;
     using SettingsFactory = std::function<QWidget*()>;
 
-    AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, QObject* parent = nullptr);
+    AppDelegate(
+        PlatformServices& platform, ToolBindingsStore& bindings, ToolbarLook& toolbarLook, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
@@ -114,6 +116,7 @@ private:
 
     PlatformServices& m_platform;
     ToolBindingsStore& m_bindings;
+    ToolbarLook& m_toolbarLook;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
     OverlayWindowManager* m_overlayWindowManager = nullptr;

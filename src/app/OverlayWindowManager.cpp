@@ -96,9 +96,10 @@ QScreen* mainScreen()
 } // namespace
 
 OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
-    ToolbarContentFactory toolbarContent, QObject* parent)
+    ToolbarLook& toolbarLook, ToolbarContentFactory toolbarContent, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_toolbarLook(toolbarLook)
     , m_toolbarContent(std::move(toolbarContent))
     , m_sharedDrawingState(new DrawingState(*m_platform.preferences, *m_platform.scheduler, this))
     , m_sharedInteractionMode(new InteractionModeManager(this))
@@ -334,7 +335,7 @@ void OverlayWindowManager::applyToolbarTheme()
     const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
     const QString theme = chosen ? stored : QStringLiteral("system");
     const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
+    m_toolbarLook.setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
         ToolbarLook::schemeOfPalette(QApplication::palette(), styleDefault)));
     if (m_toolbarPanel)
         m_toolbarPanel->setProperty("markoraTheme", theme);

@@ -18,6 +18,7 @@ class DrawingState;
 class QScreen;
 struct PlatformServices;
 class ToolBindingsStore;
+class ToolbarLook;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -29,8 +30,9 @@ public:
     // its size and one for its close button.
     using ToolbarContentFactory = std::function<QWidget*(DrawingState&, InteractionModeManager&,
         std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose)>;
-    // Without a toolbar content factory the panel is empty.
-    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
+    // Without a toolbar content factory the panel is empty. The toolbar's look follows the
+    // stored theme and the desktop.
+    OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings, ToolbarLook& toolbarLook,
         ToolbarContentFactory toolbarContent = {}, QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
@@ -74,6 +76,7 @@ private:
     void later(std::function<void()> work);
 
     PlatformServices& m_platform;
+    ToolbarLook& m_toolbarLook;
     ToolbarContentFactory m_toolbarContent;
     QMap<quint32, QWidget*> m_canvasWindows;
     QPointer<QWidget> m_toolbarPanel;

@@ -25,6 +25,7 @@ class QMenu;
 class RegularToolButton;
 class ShapeToolButton;
 class ToolbarControl;
+class ToolbarLook;
 class WindowDragHandle;
 class WindowSystem;
 
@@ -54,7 +55,7 @@ public:
     static bool disablesPalette(DrawingTool tool);
 
     FloatingToolbar(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        QWidget* parent = nullptr);
+        const ToolbarLook& look, QWidget* parent = nullptr);
     ~FloatingToolbar() override;
 
     void setExportHandler(ExportHandler handler);
@@ -105,6 +106,7 @@ private:
     WindowSystem& m_windows;
     DrawingState& m_drawingState;
     InteractionModeManager& m_interactionMode;
+    const ToolbarLook& m_look;
     ExportHandler m_exportHandler;
     ScreenSize m_screenSize;
     ToolKeyText m_keyText;

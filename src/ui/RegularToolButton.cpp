@@ -3,8 +3,9 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-RegularToolButton::RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, QWidget* parent)
-    : ToolFaceButton(parent)
+RegularToolButton::RegularToolButton(
+    DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, const ToolbarLook& look, QWidget* parent)
+    : ToolFaceButton(look, parent)
     , m_tool(tool)
     , m_drawingState(drawingState)
     , m_keyText(std::move(keyText))
@@ -13,7 +14,7 @@ RegularToolButton::RegularToolButton(DrawingTool tool, DrawingState& drawingStat
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &RegularToolButton::requestRepaint);
     connect(this, &QAbstractButton::clicked, this, [this] { m_drawingState.selectTool(m_tool); });
     toolTooltip(
-        this, [tool] { return displayName(tool); }, [this] { return keys(); });
+        this, look, [tool] { return displayName(tool); }, [this] { return keys(); });
 }
 
 bool RegularToolButton::isSelectedTool() const

@@ -10,7 +10,8 @@ class DrawingState;
 class RegularToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, QWidget* parent);
+    RegularToolButton(
+        DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, const ToolbarLook& look, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }
     // A plain button for a shape tool never shows selected: the shape pairs do.

@@ -3,8 +3,9 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-ShapeToolButton::ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, QWidget* parent)
-    : ToolFaceButton(parent)
+ShapeToolButton::ShapeToolButton(
+    DrawingTool tool, bool filled, DrawingState& drawingState, const ToolbarLook& look, QWidget* parent)
+    : ToolFaceButton(look, parent)
     , m_tool(tool)
     , m_filled(filled)
     , m_drawingState(drawingState)
@@ -16,7 +17,7 @@ ShapeToolButton::ShapeToolButton(DrawingTool tool, bool filled, DrawingState& dr
         m_drawingState.selectTool(m_tool);
         m_drawingState.setIsFilled(m_filled);
     });
-    toolTooltip(this, title());
+    toolTooltip(this, look, title());
 }
 
 bool ShapeToolButton::isSelectedTool() const

@@ -9,7 +9,8 @@ class DrawingState;
 class ShapeToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, QWidget* parent);
+    ShapeToolButton(
+        DrawingTool tool, bool filled, DrawingState& drawingState, const ToolbarLook& look, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }
     bool filled() const { return m_filled; }

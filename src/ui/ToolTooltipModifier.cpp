@@ -5,9 +5,10 @@
 #include <QEvent>
 #include <QWidget>
 
-ToolTooltipModifier::ToolTooltipModifier(QWidget* control, Text title, Text keys)
+ToolTooltipModifier::ToolTooltipModifier(QWidget* control, const ToolbarLook& look, Text title, Text keys)
     : QObject(control)
     , m_control(control)
+    , m_look(look)
     , m_title(std::move(title))
     , m_keys(std::move(keys))
 {
@@ -19,20 +20,21 @@ bool ToolTooltipModifier::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_control) {
         const QEvent::Type type = event->type();
         if (type == QEvent::Enter)
-            ToolTooltipController::shared().schedule(title(), keys(), m_control);
+            ToolTooltipController::shared().schedule(title(), keys(), m_control, m_look);
         else if (type == QEvent::Leave || type == QEvent::MouseButtonRelease || type == QEvent::Hide)
             ToolTooltipController::shared().hide();
     }
     return QObject::eventFilter(watched, event);
 }
 
-ToolTooltipModifier* toolTooltip(QWidget* control, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys)
+ToolTooltipModifier* toolTooltip(
+    QWidget* control, const ToolbarLook& look, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys)
 {
-    return new ToolTooltipModifier(control, std::move(title), std::move(keys));
+    return new ToolTooltipModifier(control, look, std::move(title), std::move(keys));
 }
 
-ToolTooltipModifier* toolTooltip(QWidget* control, const QString& title, const QString& keys)
+ToolTooltipModifier* toolTooltip(QWidget* control, const ToolbarLook& look, const QString& title, const QString& keys)
 {
     return toolTooltip(
-        control, [title] { return title; }, [keys] { return keys; });
+        control, look, [title] { return title; }, [keys] { return keys; });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class ToolbarLook;
 
 // Gives a control the custom tooltip: resting on it schedules the bubble, leaving or clicking
 // hides it. Title and key text are read each time the pointer enters, so a changed shortcut shows
@@ -16,7 +17,8 @@ class ToolTooltipModifier final : public QObject {
 public:
     using Text = std::function<QString()>;
 
-    ToolTooltipModifier(QWidget* control, Text title, Text keys);
+    // The bubble paints in `look`.
+    ToolTooltipModifier(QWidget* control, const ToolbarLook& look, Text title, Text keys);
 
     QString title() const { return m_title ? m_title() : QString(); }
     QString keys() const { return m_keys ? m_keys() : QString(); }
@@ -26,11 +28,13 @@ protected:
 
 private:
     QPointer<QWidget> m_control;
+    const ToolbarLook& m_look;
     Text m_title;
     Text m_keys;
 };
 
 // Attaches the tooltip to `control` (the modifier is owned by the control).
 ToolTooltipModifier* toolTooltip(
-    QWidget* control, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys = {});
-ToolTooltipModifier* toolTooltip(QWidget* control, const QString& title, const QString& keys = {});
+    QWidget* control, const ToolbarLook& look, ToolTooltipModifier::Text title, ToolTooltipModifier::Text keys = {});
+ToolTooltipModifier* toolTooltip(
+    QWidget* control, const ToolbarLook& look, const QString& title, const QString& keys = {});

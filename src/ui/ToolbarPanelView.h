@@ -15,6 +15,7 @@ class DrawingState;
 class FloatingToolbar;
 class MiniToolbarPill;
 class SizeBar;
+class ToolbarLook;
 class WindowSystem;
 
 // The toolbar panel's whole content: in draw mode the full toolbar with the size bar beside it,
@@ -27,7 +28,7 @@ public:
     static constexpr int kSpacing = 8;
 
     ToolbarPanelView(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        SizeCallback onSizeChange, std::function<void()> onClose, double toolbarHeight = 360,
+        const ToolbarLook& look, SizeCallback onSizeChange, std::function<void()> onClose, double toolbarHeight = 360,
         QWidget* parent = nullptr);
 
     FloatingToolbar* toolbar() const { return m_toolbar; }

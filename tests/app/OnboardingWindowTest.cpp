@@ -6,6 +6,7 @@
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
 #include "support/ManualAnimationClock.h"
+#include "ui/ToolbarLook.h"
 #include "ui/onboarding/OnboardingView.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ protected:
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, toolbarLook);
         delegate->setOnboardingFactory([this](std::function<void()> onDismiss) {
             return OnboardingView::createWindow(preferences, std::move(onDismiss));
         });
@@ -53,6 +54,7 @@ protected:
     InMemoryPreferences& preferences = platform.preferences;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ToolbarLook toolbarLook;
     std::unique_ptr<AppDelegate> delegate;
 };
 

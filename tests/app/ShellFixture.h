@@ -10,6 +10,7 @@
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
+#include "ui/ToolbarLook.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ struct ShellFixture : ::testing::Test {
     ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ToolbarLook toolbarLook;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -37,7 +39,7 @@ struct ShellFixture : ::testing::Test {
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, toolbarLook);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }

@@ -13,6 +13,7 @@
 #include "support/FakePlatform.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
+#include "ui/ToolbarLook.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -50,7 +51,7 @@ protected:
         SettingsStore::registerDefaults(preferences);
         Scheduler::setShared(&scheduler);
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>(*platform, bindings);
+        manager = std::make_unique<OverlayWindowManager>(*platform, bindings, toolbarLook);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -106,6 +107,7 @@ protected:
     ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ToolbarLook toolbarLook;
     NoAnnotationFile noFile;
     std::unique_ptr<OverlayWindowManager> manager;
 };
