@@ -20,6 +20,7 @@
 #include "state/ToolBindingsStore.h"
 #include "ui/FloatingToolbar.h"
 #include "ui/ToolTooltipController.h"
+#include "ui/ToolbarLook.h"
 #include "ui/ToolbarPanelView.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/settings/SettingsView.h"
@@ -70,6 +71,7 @@ AppComposition::~AppComposition()
     delegate.reset();
     tooltips.reset();
     renderer.reset();
+    toolbarLook.reset();
     terminationSignals.reset();
     exportManager.reset();
     g_liveAnnotations = nullptr;
@@ -119,19 +121,21 @@ std::unique_ptr<AppComposition> composeApplication(std::unique_ptr<Scheduler> sc
 
     app->exportManager = std::make_unique<ExportManager>(stored, *app->platform->scheduler);
     ExportManager* exporter = app->exportManager.get();
+    app->toolbarLook = std::make_unique<ToolbarLook>();
+    ToolbarLook& look = *app->toolbarLook;
     app->tooltips = std::make_unique<ToolTooltipController>(*app->platform->scheduler);
     ToolTooltipController* tooltips = app->tooltips.get();
     app->renderer = std::make_unique<ActiveRenderer>();
-    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings, *app->renderer);
+    app->delegate = std::make_unique<AppDelegate>(*app->platform, *app->bindings, *app->renderer, look);
     AppDelegate& delegate = *app->delegate;
     delegate.setToolTooltips(tooltips);
     WindowSystem& windows = *app->platform->windows;
     const ToolBindingsStore& bindings = *app->bindings;
     delegate.setToolbarContentFactory(
-        [exporter, tooltips, &windows, &bindings](DrawingState& state, InteractionModeManager& mode,
+        [exporter, tooltips, &windows, &bindings, &look](DrawingState& state, InteractionModeManager& mode,
             std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose) -> QWidget* {
             auto* panel = new ToolbarPanelView(
-                windows, state, mode, *tooltips, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); },
+                windows, state, mode, look, *tooltips, [onSizeChange](QSize size) { onSizeChange(QSizeF(size)); },
                 std::move(onClose));
             panel->toolbar()->setToolKeyText(
                 [&bindings](DrawingTool tool) { return bindings.binding(tool).value_or(QString()); });

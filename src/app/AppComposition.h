@@ -12,6 +12,7 @@ class SettingsWindow;
 class TerminationSignals;
 class ToolBindingsStore;
 class ToolTooltipController;
+class ToolbarLook;
 
 // The program's object graph, built in one place: main runs it, and the app-level tests build
 // exactly the same graph. Members go in reverse order, so the delegate (with the overlay and
@@ -28,6 +29,8 @@ struct AppComposition {
     std::unique_ptr<AnnotationFile> annotations;
     std::unique_ptr<ExportManager> exportManager;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    // The toolbar's look, which the overlay sets and every toolbar view paints with.
+    std::unique_ptr<ToolbarLook> toolbarLook;
     // What draws the canvases, for them and the settings window.
     std::unique_ptr<ActiveRenderer> renderer;
     // The toolbar's one tooltip bubble, outliving the toolbars that show it.

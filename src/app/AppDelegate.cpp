@@ -52,12 +52,13 @@ void sayBareHotkey(const QString& text, const char* kept)
 
 } // namespace
 
-AppDelegate::AppDelegate(
-    PlatformServices& platform, ToolBindingsStore& bindings, ActiveRenderer& renderer, QObject* parent)
+AppDelegate::AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, ActiveRenderer& renderer,
+    ToolbarLook& toolbarLook, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
     , m_renderer(renderer)
     , m_bindings(bindings)
+    , m_toolbarLook(toolbarLook)
 {
 }
 
@@ -97,8 +98,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!hasSeenOnboarding)
         showOnboarding(true);
 
-    m_overlayWindowManager
-        = new OverlayWindowManager(m_platform, m_bindings, m_renderer, m_toolbarContentFactory, m_tooltips, this);
+    m_overlayWindowManager = new OverlayWindowManager(
+        m_platform, m_bindings, m_renderer, m_toolbarLook, m_toolbarContentFactory, m_tooltips, this);
     // Before any canvas appears: the first one reads the saved drawing.
     m_overlayWindowManager->drawingState().setAnnotationStore(m_annotationStore);
 

@@ -24,6 +24,7 @@ class QWidget;
 class StatusItem;
 class ToolBindingsStore;
 class ToolTooltipController;
+class ToolbarLook;
 struct PlatformServices;
 
 // The program's start and its permanent user interface: the tray menu, the main hotkey, the
@@ -36,8 +37,8 @@ public:
     using SettingsFactory = std::function<QWidget*()>;
 
     // `renderer` names what draws the overlay's canvases, for them and the settings window.
-    AppDelegate(
-        PlatformServices& platform, ToolBindingsStore& bindings, ActiveRenderer& renderer, QObject* parent = nullptr);
+    AppDelegate(PlatformServices& platform, ToolBindingsStore& bindings, ActiveRenderer& renderer,
+        ToolbarLook& toolbarLook, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Until these windows exist, their menu entries say so on the console and open nothing.
@@ -122,6 +123,7 @@ private:
     PlatformServices& m_platform;
     ActiveRenderer& m_renderer;
     ToolBindingsStore& m_bindings;
+    ToolbarLook& m_toolbarLook;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<QMenu> m_menu;
     OverlayWindowManager* m_overlayWindowManager = nullptr;

@@ -96,9 +96,11 @@ QScreen* mainScreen()
 } // namespace
 
 OverlayWindowManager::OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings,
-    ActiveRenderer& active, ToolbarContentFactory toolbarContent, ToolTooltipController* tooltips, QObject* parent)
+    ActiveRenderer& active, ToolbarLook& toolbarLook, ToolbarContentFactory toolbarContent,
+    ToolTooltipController* tooltips, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_toolbarLook(toolbarLook)
     , m_toolbarContent(std::move(toolbarContent))
     , m_tooltips(tooltips)
     , m_activeRenderer(active)
@@ -338,7 +340,7 @@ void OverlayWindowManager::applyToolbarTheme()
     const bool chosen = stored == QStringLiteral("dark") || stored == QStringLiteral("light");
     const QString theme = chosen ? stored : QStringLiteral("system");
     const QPalette styleDefault = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
-    ToolbarLook::shared().setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
+    m_toolbarLook.setName(ToolbarLook::forTheme(theme, m_platform.colorScheme->portalScheme(),
         ToolbarLook::schemeOfPalette(QApplication::palette(), styleDefault)));
     if (m_toolbarPanel)
         m_toolbarPanel->setProperty("markoraTheme", theme);

@@ -20,6 +20,7 @@ class QScreen;
 struct PlatformServices;
 class ToolBindingsStore;
 class ToolTooltipController;
+class ToolbarLook;
 
 // Everything that floats over the screens: one canvas window per display, the toolbar panel
 // and the cut-and-move panels. It owns the one drawing state and the one mode holder, levels
@@ -32,10 +33,10 @@ public:
     using ToolbarContentFactory = std::function<QWidget*(DrawingState&, InteractionModeManager&,
         std::function<void(QSizeF)> onSizeChange, std::function<void()> onClose)>;
     // Without a toolbar content factory the panel is empty; `tooltips` are the content's, put
-    // away when the overlay hides.
+    // away when the overlay hides. The toolbar's look follows the stored theme and the desktop.
     // `active` is told which renderer the canvases came up with.
     OverlayWindowManager(PlatformServices& platform, const ToolBindingsStore& bindings, ActiveRenderer& active,
-        ToolbarContentFactory toolbarContent = {}, ToolTooltipController* tooltips = nullptr,
+        ToolbarLook& toolbarLook, ToolbarContentFactory toolbarContent = {}, ToolTooltipController* tooltips = nullptr,
         QObject* parent = nullptr);
     ~OverlayWindowManager() override;
 
@@ -79,6 +80,7 @@ private:
     void later(std::function<void()> work);
 
     PlatformServices& m_platform;
+    ToolbarLook& m_toolbarLook;
     ToolbarContentFactory m_toolbarContent;
     ToolTooltipController* m_tooltips;
     ActiveRenderer& m_activeRenderer;

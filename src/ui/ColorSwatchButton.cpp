@@ -51,10 +51,12 @@ QPainterPath ring(const QRectF& rect, double width)
 
 } // namespace
 
-ColorSwatchButton::ColorSwatchButton(const QColor& color, DrawingState& drawingState, QWidget* parent)
+ColorSwatchButton::ColorSwatchButton(
+    const QColor& color, DrawingState& drawingState, const ToolbarLook& look, QWidget* parent)
     : ToolbarControl(parent, 120)
     , m_color(color)
     , m_drawingState(drawingState)
+    , m_look(look)
     , m_selected(0, this)
 {
     setFixedSize(kSide, kSide);
@@ -121,7 +123,7 @@ void ColorSwatchButton::paintFace(QPainter& painter)
         painter.save();
         painter.setOpacity(painter.opacity() * unselectedWeight);
         const double restOpacity = m_color == QColor(Qt::white) ? 0.5 : 0.15;
-        const ToolbarLook& look = ToolbarLook::shared();
+        const ToolbarLook& look = m_look;
         const QColor border = mixColors(look.ink(restOpacity), look.ink(0.6), hover);
         painter.fillPath(ring(face, lerp(0.8, 1.2, hover)), border);
         painter.restore();

@@ -6,6 +6,7 @@
 #include <QColor>
 
 class DrawingState;
+class ToolbarLook;
 
 // One palette colour: a small circle that sets the drawing colour and marks itself when the
 // drawing colour is (nearly) its own.
@@ -16,7 +17,7 @@ public:
     // Largest difference per channel, in Display P3, that still counts as the same colour.
     static constexpr double kTolerance = 0.025;
 
-    ColorSwatchButton(const QColor& color, DrawingState& drawingState, QWidget* parent);
+    ColorSwatchButton(const QColor& color, DrawingState& drawingState, const ToolbarLook& look, QWidget* parent);
 
     QColor color() const { return m_color; }
     bool isSelectedColor() const;
@@ -32,5 +33,6 @@ private:
 
     QColor m_color;
     DrawingState& m_drawingState;
+    const ToolbarLook& m_look;
     AnimatedValue m_selected;
 };

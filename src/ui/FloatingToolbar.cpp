@@ -56,8 +56,9 @@ QFont captionFont()
 // The minimise button: a small dimmed circle with a minus, at the grip row's right edge.
 class MinimizeButton final : public ToolbarControl {
 public:
-    explicit MinimizeButton(QWidget* parent)
+    MinimizeButton(const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, 140)
+        , m_look(look)
     {
         setFixedSize(18, 18);
         setAccessibleName(QStringLiteral("Minimize"));
@@ -74,19 +75,22 @@ public:
         painter.translate(-face.center());
         QPainterPath circle;
         circle.addEllipse(face);
-        const ToolbarLook& look = ToolbarLook::shared();
-        painter.fillPath(circle, look.ink(lerp(0.08, 0.18, hover)));
+        painter.fillPath(circle, m_look.ink(lerp(0.08, 0.18, hover)));
         SymbolIcon::paint(
-            painter, QStringLiteral("minus"), face, look.label(lerp(0.35, 0.75, hover)), 9, SymbolWeight::semibold);
+            painter, QStringLiteral("minus"), face, m_look.label(lerp(0.35, 0.75, hover)), 9, SymbolWeight::semibold);
     }
+
+private:
+    const ToolbarLook& m_look;
 };
 
 // Shows the current mode; while hovered in draw mode it previews the mode it switches to.
 class ModeButton final : public ToolbarControl {
 public:
-    ModeButton(InteractionModeManager& mode, QWidget* parent)
+    ModeButton(InteractionModeManager& mode, const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, 180)
         , m_mode(mode)
+        , m_look(look)
     {
         setAccessibleName(QStringLiteral("Mode"));
         connect(&mode, &InteractionModeManager::interactionModeChanged, this, &ModeButton::requestRepaint);
@@ -116,7 +120,7 @@ private:
     {
         const QRectF face(0, 0, width(), height());
         const QPainterPath shape = ContinuousShape::roundedRect(face, 10);
-        const ToolbarLook& look = ToolbarLook::shared();
+        const ToolbarLook& look = m_look;
         const bool showsDraw = draw && !hovered;
         if (showsDraw) {
             painter.fillPath(shape, BrandStyle::brandGradient());
@@ -145,13 +149,15 @@ private:
     }
 
     InteractionModeManager& m_mode;
+    const ToolbarLook& m_look;
 };
 
 // The export menu's face.
 class ExportMenuButton final : public ToolbarControl {
 public:
-    explicit ExportMenuButton(QWidget* parent)
+    ExportMenuButton(const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, 120)
+        , m_look(look)
     {
         setFixedSize(32, 32);
         setAccessibleName(QStringLiteral("Export canvas"));
@@ -161,10 +167,12 @@ public:
     {
         const QRectF face(0, 0, 32, 32);
         const double hover = hoverProgress();
-        paintHoverSquare(painter, face, hover);
-        SymbolIcon::paint(
-            painter, QStringLiteral("square.and.arrow.up"), face, ToolbarLook::shared().label(lerp(0.7, 1, hover)), 14);
+        paintHoverSquare(painter, face, hover, m_look);
+        SymbolIcon::paint(painter, QStringLiteral("square.and.arrow.up"), face, m_look.label(lerp(0.7, 1, hover)), 14);
     }
+
+private:
+    const ToolbarLook& m_look;
 };
 
 // The custom colour well: the drawing colour inside a ring of hues.
@@ -248,11 +256,12 @@ bool FloatingToolbar::disablesPalette(DrawingTool tool)
 }
 
 FloatingToolbar::FloatingToolbar(WindowSystem& windows, DrawingState& drawingState,
-    InteractionModeManager& interactionMode, ToolTooltipController& tooltips, QWidget* parent)
+    InteractionModeManager& interactionMode, const ToolbarLook& look, ToolTooltipController& tooltips, QWidget* parent)
     : QWidget(parent)
     , m_windows(windows)
     , m_drawingState(drawingState)
     , m_interactionMode(interactionMode)
+    , m_look(look)
     , m_keyText([](DrawingTool tool) { return ToolBindingsStore::defaults().value(tool); })
     , m_accentBar(interactionMode.currentMode() == InteractionMode::draw ? 0 : 1, this)
 {
@@ -260,45 +269,45 @@ FloatingToolbar::FloatingToolbar(WindowSystem& windows, DrawingState& drawingSta
     setObjectName(QStringLiteral("FloatingToolbar"));
 
     m_grip = new WindowDragHandle(this);
-    auto* minimize = new MinimizeButton(this);
+    auto* minimize = new MinimizeButton(look, this);
     m_minimize = minimize;
     connect(
         minimize, &QAbstractButton::clicked, this, [this] { m_interactionMode.switchTo(InteractionMode::interact); });
     // From draw mode the mode key minimizes.
     const QString modeKeys = commandKeyText(EditingCommand::toggleMode);
-    toolTooltip(minimize, tooltips, QStringLiteral("Minimize"), modeKeys);
+    toolTooltip(minimize, look, tooltips, QStringLiteral("Minimize"), modeKeys);
 
-    m_mode = new ModeButton(interactionMode, this);
+    m_mode = new ModeButton(interactionMode, look, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this] { m_interactionMode.toggleMode(); });
     toolTooltip(
-        m_mode, tooltips, [this] { return modeButtonTooltip(); }, [modeKeys] { return modeKeys; });
+        m_mode, look, tooltips, [this] { return modeButtonTooltip(); }, [modeKeys] { return modeKeys; });
 
     const ToolKeyText keys = [this](DrawingTool tool) { return m_keyText ? m_keyText(tool) : QString(); };
     for (DrawingTool tool : {DrawingTool::select, DrawingTool::cursor})
-        m_selectRow.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
+        m_selectRow.append(new RegularToolButton(tool, drawingState, keys, look, tooltips, this));
     for (DrawingTool tool : drawTools())
-        m_drawButtons.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
+        m_drawButtons.append(new RegularToolButton(tool, drawingState, keys, look, tooltips, this));
     for (DrawingTool tool : lineTools())
-        m_lineButtons.append(new RegularToolButton(tool, drawingState, keys, tooltips, this));
+        m_lineButtons.append(new RegularToolButton(tool, drawingState, keys, look, tooltips, this));
     for (DrawingTool tool : shapeTools()) {
-        m_shapeButtons.append(new ShapeToolButton(tool, false, drawingState, tooltips, this));
-        m_shapeButtons.append(new ShapeToolButton(tool, true, drawingState, tooltips, this));
+        m_shapeButtons.append(new ShapeToolButton(tool, false, drawingState, look, tooltips, this));
+        m_shapeButtons.append(new ShapeToolButton(tool, true, drawingState, look, tooltips, this));
     }
     for (const QColor& color : paletteColors())
-        m_swatches.append(new ColorSwatchButton(color, drawingState, this));
+        m_swatches.append(new ColorSwatchButton(color, drawingState, look, this));
     m_colorWell = new ColorWellButton(drawingState, this);
     connect(m_colorWell, &QAbstractButton::clicked, this, &FloatingToolbar::openColorDialog);
 
     const QColor white(Qt::white);
     m_undo = new IconToolButton(
         QStringLiteral("arrow.uturn.backward"), white, commandTitle(EditingCommand::undo),
-        commandKeyText(EditingCommand::undo), [this] { m_drawingState.undo(); }, tooltips, this);
+        commandKeyText(EditingCommand::undo), [this] { m_drawingState.undo(); }, look, tooltips, this);
     m_redo = new IconToolButton(
         QStringLiteral("arrow.uturn.forward"), white, commandTitle(EditingCommand::redo),
-        commandKeyText(EditingCommand::redo), [this] { m_drawingState.redo(); }, tooltips, this);
+        commandKeyText(EditingCommand::redo), [this] { m_drawingState.redo(); }, look, tooltips, this);
 
-    m_export = new ExportMenuButton(this);
-    toolTooltip(m_export, tooltips, QStringLiteral("Export canvas"));
+    m_export = new ExportMenuButton(look, this);
+    toolTooltip(m_export, look, tooltips, QStringLiteral("Export canvas"));
     m_exportMenu = new QMenu(this);
     const std::array<std::pair<const char*, ExportFormat>, 3> items{{{"Export as PNG", ExportFormat::png},
         {"Export as PDF", ExportFormat::pdf}, {"Export as JPEG", ExportFormat::jpeg}}};
@@ -313,8 +322,8 @@ FloatingToolbar::FloatingToolbar(WindowSystem& windows, DrawingState& drawingSta
 
     // A shorter title than the command's: the bubble sits beside the button it names.
     m_clear = new IconToolButton(
-        QStringLiteral("trash"), ToolbarLook::shared().alert(), QStringLiteral("Clear all"),
-        commandKeyText(EditingCommand::clearAll), [this] { m_drawingState.clearAll(); }, tooltips, this);
+        QStringLiteral("trash"), look.alert(), QStringLiteral("Clear all"), commandKeyText(EditingCommand::clearAll),
+        [this] { m_drawingState.clearAll(); }, look, tooltips, this);
 
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &FloatingToolbar::updatePalette);
     connect(&drawingState, &DrawingState::historyChanged, this, &FloatingToolbar::updateHistory);
@@ -332,7 +341,7 @@ FloatingToolbar::FloatingToolbar(WindowSystem& windows, DrawingState& drawingSta
         }
     });
     connect(&m_accentBar, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, &FloatingToolbar::applyLook);
+    connect(&look, &ToolbarLook::lookChanged, this, &FloatingToolbar::applyLook);
     applyLook();
 
     updatePalette();
@@ -428,8 +437,8 @@ void FloatingToolbar::updatePalette()
 void FloatingToolbar::updateHistory()
 {
     // An unavailable action is dimmed below the readable line on purpose: it reads as off.
-    const QColor available = ToolbarLook::shared().label(1);
-    const QColor unavailable = ToolbarLook::shared().ink(0.2);
+    const QColor available = m_look.label(1);
+    const QColor unavailable = m_look.ink(0.2);
     const bool canUndo = m_drawingState.canUndo();
     const bool canRedo = m_drawingState.canRedo();
     // A move of the selection changes the drawing with every pointer event; the buttons rarely.
@@ -445,8 +454,8 @@ void FloatingToolbar::updateHistory()
 void FloatingToolbar::applyLook()
 {
     // The menu is a window of its own: it takes the look through its style sheet.
-    m_exportMenu->setStyleSheet(ToolbarLook::shared().menuStyleSheet());
-    m_clear->setTint(ToolbarLook::shared().alert());
+    m_exportMenu->setStyleSheet(m_look.menuStyleSheet());
+    m_clear->setTint(m_look.alert());
     updateHistory();
     update();
 }
@@ -556,7 +565,7 @@ void FloatingToolbar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
-    const ToolbarLook& look = ToolbarLook::shared();
+    const ToolbarLook& look = m_look;
     VisualEffectBackground::paintToolbarGlass(painter, bounds, kCornerRadius, look);
     painter.save();
     painter.setClipPath(VisualEffectBackground::shape(bounds, kCornerRadius));

@@ -26,6 +26,7 @@ class RegularToolButton;
 class ShapeToolButton;
 class ToolTooltipController;
 class ToolbarControl;
+class ToolbarLook;
 class WindowDragHandle;
 class WindowSystem;
 
@@ -55,7 +56,7 @@ public:
     static bool disablesPalette(DrawingTool tool);
 
     FloatingToolbar(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        ToolTooltipController& tooltips, QWidget* parent = nullptr);
+        const ToolbarLook& look, ToolTooltipController& tooltips, QWidget* parent = nullptr);
     ~FloatingToolbar() override;
 
     void setExportHandler(ExportHandler handler);
@@ -106,6 +107,7 @@ private:
     WindowSystem& m_windows;
     DrawingState& m_drawingState;
     InteractionModeManager& m_interactionMode;
+    const ToolbarLook& m_look;
     ExportHandler m_exportHandler;
     ScreenSize m_screenSize;
     ToolKeyText m_keyText;

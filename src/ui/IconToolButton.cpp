@@ -7,7 +7,8 @@
 
 #include <QPainter>
 
-void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, double scaleWhileHovered)
+void paintHoverSquare(
+    QPainter& painter, const QRectF& face, double hover, const ToolbarLook& look, double scaleWhileHovered)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = lerp(1, scaleWhileHovered, hover);
@@ -15,17 +16,18 @@ void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, doubl
     painter.scale(scale, scale);
     painter.translate(-face.center());
     if (hover > 0)
-        painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hover));
+        painter.fillPath(ContinuousShape::roundedRect(face, 8), look.ink(0.1 * hover));
 }
 
 IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,
-    std::function<void()> action, ToolTooltipController& tooltips, QWidget* parent)
+    std::function<void()> action, const ToolbarLook& look, ToolTooltipController& tooltips, QWidget* parent)
     : ToolbarControl(parent, 120)
     , m_icon(icon)
     , m_tint(tint)
     , m_helpText(helpText)
     , m_keys(keys)
     , m_action(std::move(action))
+    , m_look(look)
 {
     setFixedSize(kSide, kSide);
     setAccessibleName(helpText);
@@ -33,7 +35,7 @@ IconToolButton::IconToolButton(const QString& icon, const QColor& tint, const QS
         if (m_action)
             m_action();
     });
-    toolTooltip(this, tooltips, helpText, keys);
+    toolTooltip(this, look, tooltips, helpText, keys);
 }
 
 void IconToolButton::setTint(const QColor& tint)
@@ -47,6 +49,6 @@ void IconToolButton::setTint(const QColor& tint)
 void IconToolButton::paintFace(QPainter& painter)
 {
     const QRectF face(0, 0, kSide, kSide);
-    paintHoverSquare(painter, face, hoverProgress());
+    paintHoverSquare(painter, face, hoverProgress(), m_look);
     SymbolIcon::paint(painter, m_icon, face, m_tint, 14);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class ToolTooltipController;
+class ToolbarLook;
 
 // A symbol button that runs an action (undo, redo, clear all); its owner sets its tint.
 class IconToolButton final : public ToolbarControl {
@@ -16,7 +17,7 @@ public:
     static constexpr int kSide = 32;
 
     IconToolButton(const QString& icon, const QColor& tint, const QString& helpText, const QString& keys,
-        std::function<void()> action, ToolTooltipController& tooltips, QWidget* parent);
+        std::function<void()> action, const ToolbarLook& look, ToolTooltipController& tooltips, QWidget* parent);
 
     QString icon() const { return m_icon; }
     QColor tint() const { return m_tint; }
@@ -33,7 +34,9 @@ private:
     QString m_helpText;
     QString m_keys;
     std::function<void()> m_action;
+    const ToolbarLook& m_look;
 };
 
 // Shared by the icon-like faces: the hover square behind a symbol, grown slightly while hovered.
-void paintHoverSquare(QPainter& painter, const QRectF& face, double hover, double scaleWhileHovered = 1.06);
+void paintHoverSquare(
+    QPainter& painter, const QRectF& face, double hover, const ToolbarLook& look, double scaleWhileHovered = 1.06);

@@ -27,9 +27,9 @@ constexpr double kTrailing = 4;
 constexpr int kHoverMs = 150;
 
 // The accent for the icon and the dot, deepened in the light look so that they read on its plate.
-QLinearGradient miniGradient()
+QLinearGradient miniGradient(const ToolbarLook& look)
 {
-    return ToolbarLook::shared().accentInk(QPointF(0, 0), QPointF(1, 1));
+    return look.accentInk(QPointF(0, 0), QPointF(1, 1));
 }
 
 QFont modeFont()
@@ -40,9 +40,10 @@ QFont modeFont()
 // The selected tool's icon on the brand gradient; a click brings the full toolbar back.
 class PillToolButton final : public ToolbarControl {
 public:
-    PillToolButton(DrawingState& state, QWidget* parent)
+    PillToolButton(DrawingState& state, const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, kHoverMs)
         , m_state(state)
+        , m_look(look)
     {
         setFixedSize(int(kToolSide), int(kToolSide));
         setAccessibleName(QStringLiteral("Expand toolbar"));
@@ -55,20 +56,22 @@ public:
         const QRectF face(0, 0, kToolSide, kToolSide);
         painter.setRenderHint(QPainter::Antialiasing);
         if (hoverProgress() > 0)
-            painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hoverProgress()));
+            painter.fillPath(ContinuousShape::roundedRect(face, 8), m_look.ink(0.1 * hoverProgress()));
         SymbolIcon::paint(
-            painter, systemImage(m_state.selectedTool()), face, miniGradient(), 13, SymbolWeight::semibold);
+            painter, systemImage(m_state.selectedTool()), face, miniGradient(m_look), 13, SymbolWeight::semibold);
     }
 
 private:
     DrawingState& m_state;
+    const ToolbarLook& m_look;
 };
 
 class PillModeButton final : public ToolbarControl {
 public:
-    PillModeButton(InteractionModeManager& mode, QWidget* parent)
+    PillModeButton(InteractionModeManager& mode, const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, kHoverMs)
         , m_mode(mode)
+        , m_look(look)
     {
         setAccessibleName(QStringLiteral("Mode"));
         connect(&mode, &InteractionModeManager::interactionModeChanged, this, [this] {
@@ -96,27 +99,29 @@ public:
         const double hover = hoverProgress();
         painter.setRenderHint(QPainter::Antialiasing);
         if (hover > 0)
-            painter.fillPath(ContinuousShape::roundedRect(face, 8), ToolbarLook::shared().ink(0.1 * hover));
+            painter.fillPath(ContinuousShape::roundedRect(face, 8), m_look.ink(0.1 * hover));
         const QRectF dot(12, face.center().y() - 3, 6, 6);
         QPainterPath circle;
         circle.addEllipse(dot);
         if (m_mode.currentMode() == InteractionMode::draw)
-            painter.fillPath(circle, miniGradient());
+            painter.fillPath(circle, miniGradient(m_look));
         else
-            painter.fillPath(circle, ToolbarLook::shared().ink(0.35));
+            painter.fillPath(circle, m_look.ink(0.35));
         painter.setFont(modeFont());
-        painter.setPen(ToolbarLook::shared().label(lerp(0.75, 1, hover)));
+        painter.setPen(m_look.label(lerp(0.75, 1, hover)));
         painter.drawText(QRectF(24, 0, face.width() - 24, face.height()), Qt::AlignVCenter | Qt::AlignLeft, label());
     }
 
 private:
     InteractionModeManager& m_mode;
+    const ToolbarLook& m_look;
 };
 
 class PillCloseButton final : public ToolbarControl {
 public:
-    explicit PillCloseButton(QWidget* parent)
+    PillCloseButton(const ToolbarLook& look, QWidget* parent)
         : ToolbarControl(parent, kHoverMs)
+        , m_look(look)
     {
         setFixedSize(int(kCloseWidth), int(kCloseHeight));
         setAccessibleName(QStringLiteral("Close"));
@@ -132,28 +137,32 @@ public:
             fill.setAlphaF(float(0.25 * hover));
             painter.fillPath(ContinuousShape::roundedRect(face, 8), fill);
         }
-        SymbolIcon::paint(painter, QStringLiteral("xmark"), face, ToolbarLook::shared().label(lerp(0.4, 0.9, hover)), 9,
-            SymbolWeight::bold);
+        SymbolIcon::paint(
+            painter, QStringLiteral("xmark"), face, m_look.label(lerp(0.4, 0.9, hover)), 9, SymbolWeight::bold);
     }
+
+private:
+    const ToolbarLook& m_look;
 };
 
 } // namespace
 
-MiniToolbarPill::MiniToolbarPill(
-    DrawingState& drawingState, InteractionModeManager& interactionMode, std::function<void()> onClose, QWidget* parent)
+MiniToolbarPill::MiniToolbarPill(DrawingState& drawingState, InteractionModeManager& interactionMode,
+    const ToolbarLook& look, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
     , m_drawingState(drawingState)
     , m_interactionMode(interactionMode)
+    , m_look(look)
     , m_onClose(std::move(onClose))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("MiniToolbarPill"));
     m_grip = new WindowDragHandle(this);
-    m_tool = new PillToolButton(drawingState, this);
+    m_tool = new PillToolButton(drawingState, look, this);
     connect(m_tool, &QAbstractButton::clicked, this, [this] { m_interactionMode.switchTo(InteractionMode::draw); });
-    m_mode = new PillModeButton(interactionMode, this);
+    m_mode = new PillModeButton(interactionMode, look, this);
     connect(m_mode, &QAbstractButton::clicked, this, [this] { m_interactionMode.toggleMode(); });
-    m_close = new PillCloseButton(this);
+    m_close = new PillCloseButton(look, this);
     connect(m_close, &QAbstractButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -163,7 +172,7 @@ MiniToolbarPill::MiniToolbarPill(
         layoutRow();
         update();
     });
-    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
+    connect(&look, &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
     setFixedSize(sizeHint());
     layoutRow();
 }
@@ -200,7 +209,7 @@ void MiniToolbarPill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
     const double radius = kHeight / 2.0;
-    const ToolbarLook& look = ToolbarLook::shared();
+    const ToolbarLook& look = m_look;
     VisualEffectBackground::paintToolbarGlass(painter, bounds, radius, look);
 
     // Grip: three short capsules.
@@ -217,5 +226,5 @@ void MiniToolbarPill::paintEvent(QPaintEvent*)
     const QRectF accent(14, bounds.height() - 2 - 1, bounds.width() - 28, 1);
     const QPainterPath line = ContinuousShape::capsule(accent);
     DropShadow::paint(painter, line, QColor(0xE9, 0x45, 0x8C, 178), 6, QPointF(0, 1));
-    painter.fillPath(line, miniGradient());
+    painter.fillPath(line, miniGradient(look));
 }

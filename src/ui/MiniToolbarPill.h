@@ -8,6 +8,7 @@
 
 class DrawingState;
 class ToolbarControl;
+class ToolbarLook;
 class WindowDragHandle;
 
 // The compact face of interact mode: a 40-high pill with a drag grip, the current tool's icon
@@ -17,8 +18,8 @@ class MiniToolbarPill final : public QWidget {
 public:
     static constexpr int kHeight = 40;
 
-    MiniToolbarPill(DrawingState& drawingState, InteractionModeManager& interactionMode, std::function<void()> onClose,
-        QWidget* parent = nullptr);
+    MiniToolbarPill(DrawingState& drawingState, InteractionModeManager& interactionMode, const ToolbarLook& look,
+        std::function<void()> onClose, QWidget* parent = nullptr);
 
     ToolbarControl* toolButton() const { return m_tool; }
     ToolbarControl* modeButton() const { return m_mode; }
@@ -38,6 +39,7 @@ private:
 
     DrawingState& m_drawingState;
     InteractionModeManager& m_interactionMode;
+    const ToolbarLook& m_look;
     std::function<void()> m_onClose;
     WindowDragHandle* m_grip = nullptr;
     ToolbarControl* m_tool = nullptr;

@@ -3,9 +3,9 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-RegularToolButton::RegularToolButton(
-    DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, ToolTooltipController& tooltips, QWidget* parent)
-    : ToolFaceButton(parent)
+RegularToolButton::RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText,
+    const ToolbarLook& look, ToolTooltipController& tooltips, QWidget* parent)
+    : ToolFaceButton(look, parent)
     , m_tool(tool)
     , m_drawingState(drawingState)
     , m_keyText(std::move(keyText))
@@ -14,7 +14,7 @@ RegularToolButton::RegularToolButton(
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &RegularToolButton::requestRepaint);
     connect(this, &QAbstractButton::clicked, this, [this] { m_drawingState.selectTool(m_tool); });
     toolTooltip(
-        this, tooltips, [tool] { return displayName(tool); }, [this] { return keys(); });
+        this, look, tooltips, [tool] { return displayName(tool); }, [this] { return keys(); });
 }
 
 bool RegularToolButton::isSelectedTool() const

@@ -11,7 +11,7 @@ class ToolTooltipController;
 class RegularToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText,
+    RegularToolButton(DrawingTool tool, DrawingState& drawingState, ToolKeyText keyText, const ToolbarLook& look,
         ToolTooltipController& tooltips, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }

@@ -3,9 +3,9 @@
 #include "state/DrawingState.h"
 #include "ui/ToolTooltipModifier.h"
 
-ShapeToolButton::ShapeToolButton(
-    DrawingTool tool, bool filled, DrawingState& drawingState, ToolTooltipController& tooltips, QWidget* parent)
-    : ToolFaceButton(parent)
+ShapeToolButton::ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, const ToolbarLook& look,
+    ToolTooltipController& tooltips, QWidget* parent)
+    : ToolFaceButton(look, parent)
     , m_tool(tool)
     , m_filled(filled)
     , m_drawingState(drawingState)
@@ -17,7 +17,7 @@ ShapeToolButton::ShapeToolButton(
         m_drawingState.selectTool(m_tool);
         m_drawingState.setIsFilled(m_filled);
     });
-    toolTooltip(this, tooltips, title());
+    toolTooltip(this, look, tooltips, title());
 }
 
 bool ShapeToolButton::isSelectedTool() const

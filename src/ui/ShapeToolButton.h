@@ -10,8 +10,8 @@ class ToolTooltipController;
 class ShapeToolButton final : public ToolFaceButton {
     Q_OBJECT
 public:
-    ShapeToolButton(
-        DrawingTool tool, bool filled, DrawingState& drawingState, ToolTooltipController& tooltips, QWidget* parent);
+    ShapeToolButton(DrawingTool tool, bool filled, DrawingState& drawingState, const ToolbarLook& look,
+        ToolTooltipController& tooltips, QWidget* parent);
 
     DrawingTool tool() const { return m_tool; }
     bool filled() const { return m_filled; }

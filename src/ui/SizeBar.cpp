@@ -55,9 +55,10 @@ std::optional<SizeBar::Config> SizeBar::config(DrawingTool tool)
         QString::fromUtf8(info.sizeCaption.data(), qsizetype(info.sizeCaption.size()))};
 }
 
-SizeBar::SizeBar(DrawingState& drawingState, QWidget* parent)
+SizeBar::SizeBar(DrawingState& drawingState, const ToolbarLook& look, QWidget* parent)
     : QWidget(parent)
     , m_drawingState(drawingState)
+    , m_look(look)
     , m_iconSwap(1, this)
     , m_captionSwap(1, this)
     , m_fill(drawingState.strokeThickness(), this)
@@ -71,7 +72,7 @@ SizeBar::SizeBar(DrawingState& drawingState, QWidget* parent)
     setVisible(m_shown.has_value());
     for (AnimatedValue* value : {&m_iconSwap, &m_captionSwap, &m_fill})
         connect(value, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
+    connect(&look, &ToolbarLook::lookChanged, this, qOverload<>(&QWidget::update));
     connect(&drawingState, &DrawingState::selectedToolChanged, this, &SizeBar::toolChanged);
     connect(&drawingState, &DrawingState::strokeThicknessChanged, this, [this](double thickness) {
         m_fill.animateTo(m_slider.clamped(thickness), kFillSpring);
@@ -172,7 +173,7 @@ void SizeBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF bounds = rect();
-    const ToolbarLook& look = ToolbarLook::shared();
+    const ToolbarLook& look = m_look;
     VisualEffectBackground::paintToolbarGlass(painter, bounds, kCornerRadius, look);
 
     // Icon: the new one grows from 0.8 and fades in while the old one fades out.
@@ -194,7 +195,7 @@ void SizeBar::paintEvent(QPaintEvent*)
     paintIcon(m_shown->icon, swap);
 
     const QRectF slider = sliderRect();
-    m_slider.paint(painter, slider, m_fill.value());
+    m_slider.paint(painter, slider, m_fill.value(), look);
 
     // Value, in the bar's gradient.
     const QRectF valueFrame(0, slider.bottom() + kSpacing, kWidth, valueHeight());

@@ -10,6 +10,7 @@
 #include <optional>
 
 class DrawingState;
+class ToolbarLook;
 
 // The narrow bar beside the toolbar that sets the stroke size of the selected tool, with the
 // tool's icon, the value and a caption saying what the value means. Tools without an adjustable
@@ -27,7 +28,7 @@ public:
 
     static std::optional<Config> config(DrawingTool tool);
 
-    explicit SizeBar(DrawingState& drawingState, QWidget* parent = nullptr);
+    SizeBar(DrawingState& drawingState, const ToolbarLook& look, QWidget* parent = nullptr);
 
     std::optional<Config> config() const;
     // The number shown: the thickness clamped into 1...30, then truncated.
@@ -50,6 +51,7 @@ private:
     void writeFromPosition(double y);
 
     DrawingState& m_drawingState;
+    const ToolbarLook& m_look;
     VerticalSizeSlider m_slider;
     bool m_dragging = false;
     std::optional<Config> m_shown;

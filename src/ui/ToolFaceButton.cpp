@@ -8,8 +8,9 @@
 
 #include <QPainter>
 
-ToolFaceButton::ToolFaceButton(QWidget* parent)
+ToolFaceButton::ToolFaceButton(const ToolbarLook& look, QWidget* parent)
     : ToolbarControl(parent, 120)
+    , m_look(look)
 {
     setFixedSize(kSide, kSide);
 }
@@ -31,10 +32,10 @@ void ToolFaceButton::paintFace(QPainter& painter)
         DropShadow::paint(painter, shape, QColor(0xF4, 0x64, 0x4D, 128), 6, QPointF(0, 2));
         painter.fillPath(shape, BrandStyle::brandGradient());
     } else if (hover > 0) {
-        painter.fillPath(shape, ToolbarLook::shared().ink(0.12 * hover));
+        painter.fillPath(shape, m_look.ink(0.12 * hover));
     }
     // On the gradient the symbol stays white in both looks.
-    const QColor symbolColor = selected ? QColor(Qt::white) : ToolbarLook::shared().label(lerp(0.55, 0.85, hover));
+    const QColor symbolColor = selected ? QColor(Qt::white) : m_look.label(lerp(0.55, 0.85, hover));
     SymbolIcon::paint(
         painter, symbolName(), face, symbolColor, 14, selected ? SymbolWeight::semibold : SymbolWeight::regular);
 }

@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "ui/ContinuousShape.h"
 #include "ui/DropShadow.h"
+#include "ui/ToolbarLook.h"
 #include "ui/TooltipBubble.h"
 
 #include <QGuiApplication>
@@ -51,21 +52,23 @@ ToolTooltipController::ToolTooltipController(Scheduler& scheduler, QObject* pare
 
 ToolTooltipController::~ToolTooltipController() = default;
 
-void ToolTooltipController::schedule(const QString& title, const QString& keys, QWidget* anchor)
+void ToolTooltipController::schedule(
+    const QString& title, const QString& keys, QWidget* anchor, const ToolbarLook& look)
 {
     cancelPending();
     const auto delay = isPanelVisible() ? kFollowingDelay : kFirstDelay;
     const quint64 generation = m_pendingGeneration;
     QPointer<QWidget> weakAnchor(anchor);
+    QPointer<const ToolbarLook> weakLook(&look);
     m_pending = true;
-    m_scheduler.after(delay, this, [this, generation, weakAnchor, title, keys] {
+    m_scheduler.after(delay, this, [this, generation, weakAnchor, weakLook, title, keys] {
         if (generation != m_pendingGeneration)
             return;
         m_pending = false;
         // The anchor may be gone, or hidden, by the time the delay ends.
         QWidget* target = weakAnchor.data();
-        if (target && target->isVisible())
-            show(title, keys, target);
+        if (target && target->isVisible() && weakLook)
+            show(title, keys, target, *weakLook);
     });
 }
 
@@ -106,7 +109,7 @@ QPointF ToolTooltipController::bubbleOrigin(
     return QPointF(x, y);
 }
 
-void ToolTooltipController::show(const QString& title, const QString& keys, QWidget* anchor)
+void ToolTooltipController::show(const QString& title, const QString& keys, QWidget* anchor, const ToolbarLook& look)
 {
     if (!anchor->window() || !anchor->isVisible())
         return;
@@ -116,7 +119,7 @@ void ToolTooltipController::show(const QString& title, const QString& keys, QWid
         m_panel = std::make_unique<TooltipPanel>();
     if (m_bubble)
         m_bubble->deleteLater();
-    auto* bubble = new TooltipBubble(title, keys, m_panel.get());
+    auto* bubble = new TooltipBubble(title, keys, look, m_panel.get());
     m_bubble = bubble;
     const QSize size = bubble->sizeHint();
     bubble->setGeometry(kShadowMargin, kShadowMargin, size.width(), size.height());

@@ -14,6 +14,7 @@
 
 class QWidget;
 class Scheduler;
+class ToolbarLook;
 
 // Shows one tooltip bubble at a time beside the toolbar's controls, after the pointer rests on
 // one; the bubble lives in a borderless, click-through window above the toolbar panel.
@@ -31,8 +32,9 @@ public:
     explicit ToolTooltipController(Scheduler& scheduler, QObject* parent = nullptr);
     ~ToolTooltipController() override;
 
-    // Asks for the bubble beside `anchor` after the delay; a later schedule or hide replaces it.
-    void schedule(const QString& title, const QString& keys, QWidget* anchor);
+    // Asks for the bubble beside `anchor`, in `look`, after the delay; a later schedule or hide
+    // replaces it.
+    void schedule(const QString& title, const QString& keys, QWidget* anchor, const ToolbarLook& look);
     // Cancels a scheduled show and fades a visible bubble out.
     void hide();
 
@@ -50,7 +52,7 @@ public:
     static constexpr int kShadowMargin = 10;
 
 private:
-    void show(const QString& title, const QString& keys, QWidget* anchor);
+    void show(const QString& title, const QString& keys, QWidget* anchor, const ToolbarLook& look);
     void cancelPending();
 
     Scheduler& m_scheduler;

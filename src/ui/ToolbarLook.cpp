@@ -27,12 +27,6 @@ QColor withAlpha(QRgb rgb, double opacity)
 
 } // namespace
 
-ToolbarLook& ToolbarLook::shared()
-{
-    static ToolbarLook look;
-    return look;
-}
-
 const ToolbarLookFacts& ToolbarLook::factsOf(ToolbarLookName name)
 {
     for (const ToolbarLookFacts& facts : kToolbarLooks)

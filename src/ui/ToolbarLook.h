@@ -36,14 +36,14 @@ inline constexpr std::array<ToolbarLookFacts, 2> kToolbarLooks{{
         {0xC4381F, 0xB35300, 0xB8185E}},
 }};
 
-// The look the toolbar's views paint with now; they repaint on `lookChanged`.
+// The look the toolbar's views paint with now; they repaint on `lookChanged`. The composition
+// owns the one of the run and hands it to the views.
 class ToolbarLook final : public QObject {
     Q_OBJECT
 public:
     // Labels stand at least this far from their plate (luminance contrast ratio).
     static constexpr double kMinContrast = 4.5;
 
-    static ToolbarLook& shared();
     static const ToolbarLookFacts& factsOf(ToolbarLookName name);
 
     // "dark" and "light" as they say; anything else follows the desktop: the portal's scheme where

@@ -20,8 +20,8 @@ const Spring kFaceSpring{0.38, 0.76, 0};
 } // namespace
 
 ToolbarPanelView::ToolbarPanelView(WindowSystem& windows, DrawingState& drawingState,
-    InteractionModeManager& interactionMode, ToolTooltipController& tooltips, SizeCallback onSizeChange,
-    std::function<void()> onClose, double toolbarHeight, QWidget* parent)
+    InteractionModeManager& interactionMode, const ToolbarLook& look, ToolTooltipController& tooltips,
+    SizeCallback onSizeChange, std::function<void()> onClose, double toolbarHeight, QWidget* parent)
     : QWidget(parent)
     , m_drawingState(drawingState)
     , m_interactionMode(interactionMode)
@@ -31,10 +31,10 @@ ToolbarPanelView::ToolbarPanelView(WindowSystem& windows, DrawingState& drawingS
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("ToolbarPanelView"));
-    m_toolbar = new FloatingToolbar(windows, drawingState, interactionMode, tooltips, this);
-    m_sizeBar = new SizeBar(drawingState, this);
+    m_toolbar = new FloatingToolbar(windows, drawingState, interactionMode, look, tooltips, this);
+    m_sizeBar = new SizeBar(drawingState, look, this);
     m_pill = new MiniToolbarPill(
-        drawingState, interactionMode, onClose ? std::move(onClose) : [] {}, this);
+        drawingState, interactionMode, look, onClose ? std::move(onClose) : [] {}, this);
     // The measured toolbar height replaces the owner's guess as soon as the toolbar exists.
     m_toolbarHeight = m_toolbar->height();
 

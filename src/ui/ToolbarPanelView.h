@@ -16,6 +16,7 @@ class FloatingToolbar;
 class ToolTooltipController;
 class MiniToolbarPill;
 class SizeBar;
+class ToolbarLook;
 class WindowSystem;
 
 // The toolbar panel's whole content: in draw mode the full toolbar with the size bar beside it,
@@ -28,8 +29,8 @@ public:
     static constexpr int kSpacing = 8;
 
     ToolbarPanelView(WindowSystem& windows, DrawingState& drawingState, InteractionModeManager& interactionMode,
-        ToolTooltipController& tooltips, SizeCallback onSizeChange, std::function<void()> onClose,
-        double toolbarHeight = 360, QWidget* parent = nullptr);
+        const ToolbarLook& look, ToolTooltipController& tooltips, SizeCallback onSizeChange,
+        std::function<void()> onClose, double toolbarHeight = 360, QWidget* parent = nullptr);
 
     FloatingToolbar* toolbar() const { return m_toolbar; }
     SizeBar* sizeBar() const { return m_sizeBar; }

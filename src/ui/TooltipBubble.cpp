@@ -39,11 +39,12 @@ double capWidth(const QString& cap)
 
 } // namespace
 
-TooltipBubble::TooltipBubble(const QString& title, const QString& keys, QWidget* parent)
+TooltipBubble::TooltipBubble(const QString& title, const QString& keys, const ToolbarLook& look, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
     , m_keys(keys)
     , m_caps(keyCaps(keys))
+    , m_look(look)
     , m_scale(0.92, this)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,7 +90,7 @@ void TooltipBubble::paintEvent(QPaintEvent*)
 
     const QPainterPath shape = ContinuousShape::roundedRect(bounds, kRadius);
     // Solid: the tooltip panel has no blur behind it, and a slide's text must not show through.
-    const ToolbarLook& look = ToolbarLook::shared();
+    const ToolbarLook& look = m_look;
     painter.fillPath(shape, look.bubble());
     painter.fillPath(shape, look.ink(0.04));
     const QColor ink(look.facts().ink);

@@ -6,12 +6,14 @@
 #include <QStringList>
 #include <QWidget>
 
+class ToolbarLook;
+
 // The tooltip's content: the control's title and, when it has a shortcut, one key cap per key
 // of the shortcut, named as a PC keyboard prints it ("⌘⇧Z" gives Super, Shift and Z).
 class TooltipBubble final : public QWidget {
     Q_OBJECT
 public:
-    TooltipBubble(const QString& title, const QString& keys, QWidget* parent = nullptr);
+    TooltipBubble(const QString& title, const QString& keys, const ToolbarLook& look, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
     QString keys() const { return m_keys; }
@@ -30,5 +32,6 @@ private:
     QString m_title;
     QString m_keys;
     QStringList m_caps;
+    const ToolbarLook& m_look;
     AnimatedValue m_scale;
 };

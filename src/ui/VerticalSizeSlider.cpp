@@ -34,13 +34,13 @@ double VerticalSizeSlider::fillHeight(double value, double height) const
     return std::min(std::max(height * fraction, kMinimumFill), std::max(height, kMinimumFill));
 }
 
-void VerticalSizeSlider::paint(QPainter& painter, const QRectF& track, double value) const
+void VerticalSizeSlider::paint(QPainter& painter, const QRectF& track, double value, const ToolbarLook& look) const
 {
     const double w = track.width();
     const double f = fillHeight(value, track.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousShape::roundedRect(track, w / 2), ToolbarLook::shared().ink(0.1));
+    painter.fillPath(ContinuousShape::roundedRect(track, w / 2), look.ink(0.1));
     const QRectF fill(track.left(), track.bottom() - f, w, f);
     painter.fillPath(ContinuousShape::roundedRect(fill, w / 2), BrandStyle::barGradient());
     const QRectF thumb(track.left() - 4, track.bottom() - f - 2.5, w + 8, 5);

@@ -3,6 +3,7 @@
 #include <QRectF>
 
 class QPainter;
+class ToolbarLook;
 
 // The size bar's slider: a rounded track filled from the bottom up to the value, with a white
 // thumb on the fill's top edge. Value and range are in points.
@@ -23,5 +24,5 @@ struct VerticalSizeSlider {
     double fillHeight(double value, double height) const;
 
     // Paints track, fill and thumb for `value` in `track` (the slider's own rectangle).
-    void paint(QPainter& painter, const QRectF& track, double value) const;
+    void paint(QPainter& painter, const QRectF& track, double value, const ToolbarLook& look) const;
 };

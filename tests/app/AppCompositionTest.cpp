@@ -293,9 +293,9 @@ TEST_F(ComposedProgram, TheSettingsWindowsHotkeyAndThemeReachTheShell)
     }
     // The look follows at once, back and forth.
     settings.setToolbarTheme(QStringLiteral("light"));
-    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    EXPECT_EQ(program->toolbarLook->name(), ToolbarLookName::light);
     settings.setToolbarTheme(QStringLiteral("dark"));
-    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    EXPECT_EQ(program->toolbarLook->name(), ToolbarLookName::dark);
 }
 
 TEST_F(ComposedProgram, ANewUsersFirstColourIsTheMarkedCoralThatTheAppearancePageShows)

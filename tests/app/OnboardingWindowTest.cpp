@@ -7,6 +7,7 @@
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
 #include "support/ManualAnimationClock.h"
+#include "ui/ToolbarLook.h"
 #include "ui/onboarding/OnboardingView.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ protected:
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer, toolbarLook);
         delegate->setOnboardingFactory([this](std::function<void()> onDismiss) {
             return OnboardingView::createWindow(preferences, platform.scheduler, std::move(onDismiss));
         });
@@ -55,6 +56,7 @@ protected:
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     ActiveRenderer renderer;
+    ToolbarLook toolbarLook;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -84,7 +84,7 @@ TEST_F(ShellFixture, ATakenMainHotkeyIsAnnouncedOnTheDesktopOncePerCombination)
     RecordingNotifier notifier;
     grabber.takeByOtherProgram(combo(U'p', KeyModifier::command | KeyModifier::shift));
     grabber.takeByOtherProgram(combo(U'l', KeyModifier::control | KeyModifier::option));
-    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
+    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer, toolbarLook);
     delegate->setDesktopNotifier(&notifier);
     delegate->applicationDidFinishLaunching();
     ASSERT_EQ(notifier.posts.size(), 1);
@@ -285,7 +285,7 @@ TEST_F(ShellFixture, TheTutorialOfAFirstStartAndASecondOpeningStayAboveTheCanvas
 {
     preferences.setBool(QStringLiteral("hasSeenOnboarding"), false);
     std::vector<QPointer<QWidget>> made;
-    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
+    delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer, toolbarLook);
     delegate->setOnboardingFactory([&](std::function<void()>) {
         made.emplace_back(new QWidget);
         return made.back().data();
@@ -429,10 +429,9 @@ TEST_F(ShellFixture, TheToolbarThemeChoosesTheLookAndSystemFollowsThePortal)
         manager().applyToolbarTheme();
         // A change of the desktop's scheme alone re-applies the theme.
         desktop.takePortalValue(QVariant(step.portal));
-        EXPECT_EQ(ToolbarLook::shared().name(), step.look) << step.theme << " " << step.portal;
+        EXPECT_EQ(toolbarLook.name(), step.look) << step.theme << " " << step.portal;
     }
     EXPECT_EQ(manager().toolbarPanel()->property("markoraTheme").toString(), QStringLiteral("system"));
-    ToolbarLook::shared().setName(ToolbarLookName::dark);
 }
 
 // Without a word from the portal, "system" follows the desktop's palette as it changes.
@@ -441,21 +440,20 @@ TEST_F(ShellFixture, ASystemToolbarFollowsAPaletteTheDesktopGives)
     launch();
     preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("system"));
     manager().applyToolbarTheme();
-    ASSERT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    ASSERT_EQ(toolbarLook.name(), ToolbarLookName::dark);
     const QPalette before = QApplication::palette();
     QPalette light(QColor(0xF6, 0xF5, 0xF4));
     light.setColor(QPalette::WindowText, QColor(0x24, 0x1F, 0x31));
     QApplication::setPalette(light);
-    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    EXPECT_EQ(toolbarLook.name(), ToolbarLookName::light);
     QPalette dark(QColor(0x30, 0x30, 0x30));
     dark.setColor(QPalette::WindowText, Qt::white);
     QApplication::setPalette(dark);
-    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::dark);
+    EXPECT_EQ(toolbarLook.name(), ToolbarLookName::dark);
     // A chosen look does not follow it.
     preferences.setString(QStringLiteral("toolbarTheme"), QStringLiteral("light"));
     manager().applyToolbarTheme();
     QApplication::setPalette(dark);
-    EXPECT_EQ(ToolbarLook::shared().name(), ToolbarLookName::light);
+    EXPECT_EQ(toolbarLook.name(), ToolbarLookName::light);
     QApplication::setPalette(before);
-    ToolbarLook::shared().setName(ToolbarLookName::dark);
 }

@@ -11,6 +11,7 @@
 #include "state/SettingsStore.h"
 #include "state/ToolBindingsStore.h"
 #include "support/FakePlatform.h"
+#include "ui/ToolbarLook.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct ShellFixture : ::testing::Test {
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
     ActiveRenderer renderer;
+    ToolbarLook toolbarLook;
     std::unique_ptr<AppDelegate> delegate;
 
     void SetUp() override
@@ -34,7 +36,7 @@ struct ShellFixture : ::testing::Test {
     void TearDown() override { delegate.reset(); }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer);
+        delegate = std::make_unique<AppDelegate>(*platform, bindings, renderer, toolbarLook);
         delegate->applicationDidFinishLaunching();
         scheduler.advance(std::chrono::milliseconds(0));
     }

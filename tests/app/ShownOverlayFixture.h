@@ -14,6 +14,7 @@
 #include "support/FakePlatform.h"
 #include "ui/LiftedCaptureView.h"
 #include "ui/OverlayView.h"
+#include "ui/ToolbarLook.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -50,7 +51,7 @@ protected:
     {
         SettingsStore::registerDefaults(preferences);
         capturer.picture = picture;
-        manager = std::make_unique<OverlayWindowManager>(*platform, bindings, renderer);
+        manager = std::make_unique<OverlayWindowManager>(*platform, bindings, renderer, toolbarLook);
         state().setAnnotationStore(&noFile);
         manager->toggleOverlay();
         scheduler.advance(std::chrono::milliseconds(0));
@@ -105,6 +106,7 @@ protected:
     ManualScheduler& scheduler = platform.scheduler;
     NullHotkeyGrabber& grabber = platform.grabber;
     ToolBindingsStore bindings{preferences};
+    ToolbarLook toolbarLook;
     NoAnnotationFile noFile;
     ActiveRenderer renderer;
     std::unique_ptr<OverlayWindowManager> manager;

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ToolbarFixture::SetUp();
-        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode, tooltips);
+        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode, look, tooltips);
         toolbar->setToolKeyText([this](DrawingTool tool) { return keyTexts.value(tool); });
         toolbar->show();
     }

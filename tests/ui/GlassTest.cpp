@@ -67,10 +67,10 @@ protected:
     };
     std::vector<Surface> surfaces()
     {
-        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode, tooltips);
-        sizeBar = std::make_unique<SizeBar>(state);
-        pill = std::make_unique<MiniToolbarPill>(state, mode, [] {});
-        bubble = std::make_unique<TooltipBubble>(QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
+        toolbar = std::make_unique<FloatingToolbar>(windows, state, mode, look, tooltips);
+        sizeBar = std::make_unique<SizeBar>(state, look);
+        pill = std::make_unique<MiniToolbarPill>(state, mode, look, [] {});
+        bubble = std::make_unique<TooltipBubble>(QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"), look);
         bubble->appear(); // full size: the entrance scale would leave its edge bare
         const ModeIndicatorView badge(InteractionMode::draw);
         const KeystrokeHintView hint{DrawingTool::pen, QStringLiteral("⌃1"), Qt::darkYellow, Qt::magenta};

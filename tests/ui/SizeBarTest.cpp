@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         ToolbarFixture::SetUp();
-        bar = std::make_unique<SizeBar>(state);
+        bar = std::make_unique<SizeBar>(state, look);
         bar->setFixedHeight(600);
         bar->show();
     }

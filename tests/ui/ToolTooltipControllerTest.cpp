@@ -20,8 +20,8 @@ protected:
         first->setGeometry(10, 10, 32, 32);
         second = new QWidget(&window);
         second->setGeometry(10, 50, 32, 32);
-        toolTooltip(first, tooltips, QStringLiteral("Undo"), QStringLiteral("⌘Z"));
-        toolTooltip(second, tooltips, QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
+        toolTooltip(first, look, tooltips, QStringLiteral("Undo"), QStringLiteral("⌘Z"));
+        toolTooltip(second, look, tooltips, QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
         window.show();
     }
     bool shown() const { return tooltips.isPanelVisible(); }
@@ -151,9 +151,10 @@ TEST(TooltipBubbleCaps, OneCapPerKeyWideEnoughForItsName)
 {
     EXPECT_EQ(TooltipBubble::keyCaps(QStringLiteral("⌘⇧Z")), QStringList({"Super", "Shift", "Z"}));
     EXPECT_TRUE(TooltipBubble::keyCaps(QString()).isEmpty());
-    const TooltipBubble titleOnly(QStringLiteral("Export canvas"), QString());
-    const TooltipBubble letter(QStringLiteral("Export canvas"), QStringLiteral("⌘E"));
-    const TooltipBubble word(QStringLiteral("Export canvas"), QStringLiteral("⌘⌫"));
+    const ToolbarLook look;
+    const TooltipBubble titleOnly(QStringLiteral("Export canvas"), QString(), look);
+    const TooltipBubble letter(QStringLiteral("Export canvas"), QStringLiteral("⌘E"), look);
+    const TooltipBubble word(QStringLiteral("Export canvas"), QStringLiteral("⌘⌫"), look);
     EXPECT_GT(letter.sizeHint().width(), titleOnly.sizeHint().width() + 2 * 18);
     // "Backspace" does not fit a square cap: its cap grows with the word.
     EXPECT_GT(word.sizeHint().width(), letter.sizeHint().width() + 30);

@@ -7,14 +7,15 @@
 #include "state/InteractionModeManager.h"
 #include "ui/AnimatedValue.h"
 #include "ui/ToolTooltipController.h"
+#include "ui/ToolbarLook.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-// A drawing state, a mode holder, a window system and a tooltip controller on a manual clock;
-// animations jump.
+// A drawing state, a mode holder, a window system, the toolbar's look and a tooltip controller
+// on a manual clock; animations jump.
 class ToolbarFixture : public ::testing::Test {
 protected:
     void SetUp() override { AnimatedValue::setAnimationsEnabled(false); }
@@ -40,5 +41,6 @@ protected:
     WindowSystem windows;
     DrawingState state{preferences, scheduler};
     InteractionModeManager mode;
+    ToolbarLook look;
     ToolTooltipController tooltips{scheduler};
 };

@@ -41,12 +41,6 @@ double strongestContrast(const QImage& image, const QRect& area, const QColor& p
 
 class ToolbarLookTest : public ToolbarFixture {
 protected:
-    void TearDown() override
-    {
-        ToolbarLook::shared().setName(ToolbarLookName::dark);
-        ToolbarFixture::TearDown();
-    }
-
     static QImage render(QWidget& widget)
     {
         QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
@@ -64,8 +58,7 @@ TEST_F(ToolbarLookTest, LabelsAndIconsReadOnThePlateOfBothLooks)
     // Rest, hover and full: captions, tool symbols, the mode label, minimise, close, export.
     const std::array opacities{0.0, 0.35, 0.4, 0.55, 0.7, 0.75, 0.85, 0.9, 0.92, 1.0};
     for (ToolbarLookName name : kLooks) {
-        ToolbarLook::shared().setName(name);
-        const ToolbarLook& look = ToolbarLook::shared();
+        look.setName(name);
         const QColor plate = look.plate();
         for (double opacity : opacities)
             EXPECT_GE(standsOut(look.label(opacity), plate), ToolbarLook::kMinContrast)
@@ -86,15 +79,15 @@ TEST_F(ToolbarLookTest, LabelsAndIconsReadOnThePlateOfBothLooks)
 // The painted toolbar: its plate takes the look's colour, and its "DRAW" caption stands out of it.
 TEST_F(ToolbarLookTest, TheToolbarPaintsItsPlateAndCaptionsInTheLook)
 {
-    FloatingToolbar toolbar(windows, state, mode, tooltips);
+    FloatingToolbar toolbar(windows, state, mode, look, tooltips);
     // Shown, so that the column paints its controls too.
     toolbar.show();
     std::array<QColor, 2> plates;
     for (std::size_t i = 0; i < kLooks.size(); ++i) {
-        ToolbarLook::shared().setName(kLooks[i]);
+        look.setName(kLooks[i]);
         const QImage image = render(toolbar);
         image.save(snapshotPath(QStringLiteral("toolbar-look-%1.png").arg(QLatin1String(idOf(kLooks[i])))));
-        const QColor plate = ToolbarLook::shared().plate();
+        const QColor plate = look.plate();
         // Between the grip row and the mode button, left of the minimise button: only glass.
         plates[i] = QColor(image.pixel(8, 31));
         EXPECT_LE(std::abs(plates[i].red() - plate.red()) + std::abs(plates[i].blue() - plate.blue()), 4)
@@ -102,7 +95,7 @@ TEST_F(ToolbarLookTest, TheToolbarPaintsItsPlateAndCaptionsInTheLook)
         // The caption of the first section lies on the first divider's far side, at the left.
         const QRect caption(10, 88, 30, 12);
         EXPECT_GE(strongestContrast(image, caption, plate), ToolbarLook::kMinContrast) << idOf(kLooks[i]);
-        EXPECT_EQ(toolbar.findChild<QMenu*>()->styleSheet(), ToolbarLook::shared().menuStyleSheet());
+        EXPECT_EQ(toolbar.findChild<QMenu*>()->styleSheet(), look.menuStyleSheet());
     }
     EXPECT_GT(plates[1].lightness() - plates[0].lightness(), 150);
 }
@@ -110,9 +103,9 @@ TEST_F(ToolbarLookTest, TheToolbarPaintsItsPlateAndCaptionsInTheLook)
 // The size bar, the pill and the tooltip change their plates with the look too.
 TEST_F(ToolbarLookTest, SizeBarPillAndTooltipFollowTheLook)
 {
-    SizeBar sizeBar(state);
-    MiniToolbarPill pill(state, mode, [] {});
-    TooltipBubble bubble(QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"));
+    SizeBar sizeBar(state, look);
+    MiniToolbarPill pill(state, mode, look, [] {});
+    TooltipBubble bubble(QStringLiteral("Redo"), QStringLiteral("⌘⇧Z"), look);
     bubble.appear();
     for (QWidget* widget : std::initializer_list<QWidget*>{&sizeBar, &pill, &bubble})
         widget->show();
@@ -124,9 +117,9 @@ TEST_F(ToolbarLookTest, SizeBarPillAndTooltipFollowTheLook)
     const std::array probes{Probe{"size bar", &sizeBar, QPoint(6, 60)}, Probe{"pill", &pill, QPoint(30, 4)},
         Probe{"tooltip", &bubble, QPoint(4, 14)}};
     for (const Probe& probe : probes) {
-        ToolbarLook::shared().setName(ToolbarLookName::dark);
+        look.setName(ToolbarLookName::dark);
         const int dark = QColor(render(*probe.widget).pixel(probe.glass)).lightness();
-        ToolbarLook::shared().setName(ToolbarLookName::light);
+        look.setName(ToolbarLookName::light);
         const QImage light = render(*probe.widget);
         light.save(
             snapshotPath(QStringLiteral("look-light-%1.png").arg(QString::fromLatin1(probe.name).replace(' ', '-'))));
@@ -139,11 +132,11 @@ TEST_F(ToolbarLookTest, ALookIsAnnouncedOnceWhenItChanges)
 {
     QStringList seen;
     QObject context;
-    QObject::connect(&ToolbarLook::shared(), &ToolbarLook::lookChanged, &context,
+    QObject::connect(&look, &ToolbarLook::lookChanged, &context,
         [&seen](ToolbarLookName name) { seen.append(QLatin1String(idOf(name))); });
-    ToolbarLook::shared().setName(ToolbarLookName::light);
-    ToolbarLook::shared().setName(ToolbarLookName::light);
-    ToolbarLook::shared().setName(ToolbarLookName::dark);
+    look.setName(ToolbarLookName::light);
+    look.setName(ToolbarLookName::light);
+    look.setName(ToolbarLookName::dark);
     EXPECT_EQ(seen, (QStringList{"light", "dark"}));
 }
 

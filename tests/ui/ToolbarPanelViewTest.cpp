@@ -23,7 +23,7 @@ class PanelTest : public ToolbarFixture {
 protected:
     std::unique_ptr<ToolbarPanelView> makePanel(bool withCallbacks)
     {
-        auto panel = std::make_unique<ToolbarPanelView>(windows, state, mode, tooltips,
+        auto panel = std::make_unique<ToolbarPanelView>(windows, state, mode, look, tooltips,
             withCallbacks ? ToolbarPanelView::SizeCallback([this](QSize size) { reports.append(size); })
                           : ToolbarPanelView::SizeCallback(),
             withCallbacks ? std::function<void()>([this] { ++closes; }) : std::function<void()>(), 360);
